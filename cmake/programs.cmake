@@ -1,0 +1,32 @@
+# Build rules shared by the programs and the backends.
+
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                  -Wsign-conversion -Wcast-align -Wold-style-cast)
+if(WARNINGS_AS_ERRORS)
+    target_compile_options(project_warnings INTERFACE -Werror)
+endif()
+
+# Program code runs on bare DOS: no heap, exceptions, RTTI or hosted library. The host build uses
+# the same flags, so a slip fails here rather than in the DOS build. Without the C++ library's
+# headers only the compiler's own freestanding C headers (stdint.h, stddef.h) remain.
+add_library(freestanding_program INTERFACE)
+target_compile_options(freestanding_program INTERFACE -ffreestanding -fno-exceptions -fno-rtti
+                                                      -nostdinc++ -fno-threadsafe-statics)
+target_link_libraries(freestanding_program INTERFACE project_warnings)
+
+# A program's code, linked later against whichever backend the executable or test needs.
+function(add_program_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
+endfunction()
+
+# The runnable program: the library linked with the backend chosen by DOS_BACKEND.
+function(add_dos_program name library)
+    if(DOS_BACKEND STREQUAL "host")
+        add_executable(${name} $<TARGET_OBJECTS:${library}>)
+        target_link_libraries(${name} PRIVATE dos_host_entry)
+    else()
+        add_dos_com_program(${name} ${library} ${ARGN})
+    endif()
+endfunction()

@@ -1,0 +1,102 @@
+// The programs' only way to the machine. Each operation is one DOS call (or one memory access);
+// the backend that provides them is chosen by the build, so program code never knows which it
+// runs on. Everything here must stay usable from freestanding 16-bit code.
+#pragma once
+
+#include <stdint.h>
+
+namespace dos {
+
+// A real-mode address. In memory the offset word comes first, as DOS and the BIOS store it.
+struct FarAddress {
+    uint16_t offset;
+    uint16_t segment;
+};
+
+struct Date {
+    uint16_t year;
+    uint8_t month;       // 1..12
+    uint8_t day;         // 1..31
+    uint8_t day_of_week; // 0 = Sunday
+};
+
+struct Time {
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t hundredths;
+};
+
+// Answer of the free-space call, in the order the call gives its registers (AX, BX, CX, DX).
+struct DiskFreeSpace {
+    uint16_t sectors_per_cluster; // FFFFh for an invalid drive
+    uint16_t available_clusters;
+    uint16_t bytes_per_sector;
+    uint16_t total_clusters;
+};
+
+struct DosVersion {
+    uint8_t major;
+    uint8_t minor; // hundredths: 30 for 3.30
+    uint8_t oem_number;
+    uint8_t user_number_high; // bits 16..23 of the 24-bit serial number
+    uint16_t user_number_low;
+};
+
+inline constexpr uint16_t directory_buffer_size = 64;
+inline constexpr uint16_t country_info_size = 34;
+
+// The segment of the program segment prefix, as DOS gave it at entry.
+uint16_t entry_psp_segment();
+
+// INT 21h/02h
+void display_char(uint8_t character);
+// INT 21h/09h: text up to, not including, its '$'
+void display_string(const char* text);
+// INT 21h/01h: waits for a key, echoes it and gives it back
+uint8_t read_key_echo();
+// INT 21h/19h: 0 = A
+uint8_t get_default_drive();
+// INT 21h/0Eh: selects the drive (0 = A), answers the number of logical drives
+uint8_t set_default_drive(uint8_t drive);
+// INT 21h/47h: drive 1 = A; false when DOS refuses (carry set)
+bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_size]);
+// INT 21h/36h for the default drive
+DiskFreeSpace get_disk_free_space();
+// INT 21h/54h: 0 = off
+uint8_t get_verify_flag();
+// INT 21h/2Ah
+Date get_date();
+// INT 21h/2Ch
+Time get_time();
+// INT 21h/30h
+DosVersion get_version();
+// INT 21h/3300h: 0 = off
+uint8_t get_break_flag();
+// INT 21h/35h
+FarAddress get_interrupt_vector(uint8_t number);
+// INT 21h/3800h for the current country; false when DOS refuses (carry set)
+bool get_country_info(uint8_t (&buffer)[country_info_size]);
+// INT 21h/4Ch
+[[noreturn]] void end_program(uint8_t return_code);
+// INT 20h: return code 0
+[[noreturn]] void terminate_program();
+
+uint8_t peek_byte(uint16_t segment, uint16_t offset);
+uint16_t peek_word(uint16_t segment, uint16_t offset);
+void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
+
+// The real-mode address of an object in the program's own storage, so that it can be handed to
+// code that reaches memory by segment and offset.
+FarAddress far_address_of(const void* object, uint16_t size);
+
+template <typename T> FarAddress far_address_of(const T& object) {
+    static_assert(sizeof(T) <= 0xFFFF);
+    return far_address_of(&object, static_cast<uint16_t>(sizeof(T)));
+}
+
+} // namespace dos
+
+// Defined by each program: its entry, called once the machine is ready. It ends the program
+// through end_program or terminate_program; should it return, the backend ends with code 0.
+void program_entry();

@@ -1,0 +1,245 @@
+#include "fake_dos.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace fake {
+namespace {
+
+Scenario current;
+sim::Memory fake_memory;
+std::vector<Event> log;
+size_t next_key = 0;
+
+std::jmp_buf* program_end = nullptr;
+Ending ending;
+
+void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third = 0) {
+    log.push_back({call, first, second, third, {}});
+}
+
+void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, std::move(text)}); }
+
+[[noreturn]] void finish(Call how, uint8_t code) {
+    record(how, code);
+    ending = {true, how, code};
+    if (program_end) {
+        std::longjmp(*program_end, 1);
+    }
+    std::fprintf(stderr, "fake DOS: program ended outside run_program\n");
+    std::abort();
+}
+
+constexpr const char* call_names[] = {
+    "display_char",     "display_string",       "read_key_echo",     "get_default_drive",
+    "set_default_drive", "get_current_directory", "get_disk_free_space", "get_verify_flag",
+    "get_date",         "get_time",             "get_version",       "get_break_flag",
+    "get_interrupt_vector", "get_country_info", "end_program",       "terminate_program",
+    "peek_byte",        "peek_word",            "poke_word",
+};
+static_assert(sizeof call_names / sizeof call_names[0] == size_t(Call::poke_word) + 1);
+
+std::string describe(const Event& event) {
+    char buffer[64];
+    switch (event.call) {
+    case Call::peek_word:
+        std::snprintf(buffer, sizeof buffer, "[peek_word %04X:%04X]", event.first, event.second);
+        return buffer;
+    case Call::poke_word:
+        std::snprintf(buffer, sizeof buffer, "[poke_word %04X:%04X=%04X]", event.first,
+                      event.second, event.third);
+        return buffer;
+    case Call::get_interrupt_vector:
+    case Call::set_default_drive:
+    case Call::get_current_directory:
+    case Call::end_program:
+        std::snprintf(buffer, sizeof buffer, "[%s %X]", call_names[size_t(event.call)],
+                      event.first);
+        return buffer;
+    default:
+        return std::string("[") + call_names[size_t(event.call)] + "]";
+    }
+}
+
+} // namespace
+
+std::array<uint8_t, dos::directory_buffer_size> directory_answer(const std::string& path) {
+    std::array<uint8_t, dos::directory_buffer_size> buffer{};
+    std::memcpy(buffer.data(), path.data(), std::min(path.size(), buffer.size() - 1));
+    return buffer;
+}
+
+void reset(const Scenario& scenario) {
+    current = scenario;
+    fake_memory.clear();
+    fake_memory.set_program_segment(scenario.psp_segment);
+    log.clear();
+    next_key = 0;
+    ending = {};
+}
+
+sim::Memory& memory() { return fake_memory; }
+
+Ending run_program() {
+    std::jmp_buf here;
+    program_end = &here;
+    if (setjmp(here) == 0) {
+        program_entry();
+        ending = {};
+    }
+    program_end = nullptr;
+    return ending;
+}
+
+const std::vector<Event>& events() { return log; }
+
+std::string output() {
+    std::string text;
+    for (const Event& event : log) {
+        text += event.text;
+    }
+    return text;
+}
+
+std::string transcript() {
+    std::string text;
+    for (const Event& event : log) {
+        if (event.call == Call::display_char || event.call == Call::display_string) {
+            text += event.text;
+        } else if (event.call == Call::read_key_echo) {
+            text += describe(event) + event.text;
+        } else if (event.call != Call::peek_byte) {
+            text += describe(event);
+        }
+    }
+    return text;
+}
+
+size_t count(Call call) {
+    size_t n = 0;
+    for (const Event& event : log) {
+        n += event.call == call;
+    }
+    return n;
+}
+
+} // namespace fake
+
+namespace dos {
+
+using fake::Call;
+
+uint16_t entry_psp_segment() { return fake::current.psp_segment; }
+
+void display_char(uint8_t character) {
+    fake::record_output(Call::display_char, std::string(1, static_cast<char>(character)));
+}
+
+// Like DOS, the fake writes up to the '$'; a text without one is a fault of the caller.
+void display_string(const char* text) {
+    const char* end = std::strchr(text, '$');
+    if (!end) {
+        std::fprintf(stderr, "fake DOS: display_string without '$'\n");
+        std::abort();
+    }
+    fake::record_output(Call::display_string, std::string(text, end));
+}
+
+uint8_t read_key_echo() {
+    // DOS's echo is part of the output; the key runs out like redirected input at its end.
+    if (fake::next_key >= fake::current.keys.size()) {
+        fake::record(Call::read_key_echo);
+        return 0;
+    }
+    const char key = fake::current.keys[fake::next_key++];
+    fake::record_output(Call::read_key_echo, std::string(1, key));
+    return static_cast<uint8_t>(key);
+}
+
+uint8_t get_default_drive() {
+    fake::record(Call::get_default_drive);
+    return fake::current.default_drive;
+}
+
+uint8_t set_default_drive(uint8_t drive) {
+    fake::record(Call::set_default_drive, drive);
+    return fake::current.logical_drives;
+}
+
+bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_size]) {
+    fake::record(Call::get_current_directory, drive);
+    if (!fake::current.directory) {
+        return false;
+    }
+    std::memcpy(buffer, fake::current.directory->data(), directory_buffer_size);
+    return true;
+}
+
+DiskFreeSpace get_disk_free_space() {
+    fake::record(Call::get_disk_free_space);
+    return fake::current.disk;
+}
+
+uint8_t get_verify_flag() {
+    fake::record(Call::get_verify_flag);
+    return fake::current.verify_flag;
+}
+
+Date get_date() {
+    fake::record(Call::get_date);
+    return fake::current.date;
+}
+
+Time get_time() {
+    fake::record(Call::get_time);
+    return fake::current.time;
+}
+
+DosVersion get_version() {
+    fake::record(Call::get_version);
+    return fake::current.version;
+}
+
+uint8_t get_break_flag() {
+    fake::record(Call::get_break_flag);
+    return fake::current.break_flag;
+}
+
+FarAddress get_interrupt_vector(uint8_t number) {
+    fake::record(Call::get_interrupt_vector, number);
+    return fake::fake_memory.read_far_address(0, static_cast<uint16_t>(number * 4));
+}
+
+bool get_country_info(uint8_t (&buffer)[country_info_size]) {
+    fake::record(Call::get_country_info);
+    if (!fake::current.country_info) {
+        return false;
+    }
+    std::memcpy(buffer, fake::current.country_info->data(), country_info_size);
+    return true;
+}
+
+void end_program(uint8_t return_code) { fake::finish(Call::end_program, return_code); }
+void terminate_program() { fake::finish(Call::terminate_program, 0); }
+
+uint8_t peek_byte(uint16_t segment, uint16_t offset) {
+    fake::record(Call::peek_byte, segment, offset);
+    return fake::fake_memory.read_byte(segment, offset);
+}
+
+uint16_t peek_word(uint16_t segment, uint16_t offset) {
+    fake::record(Call::peek_word, segment, offset);
+    return fake::fake_memory.read_word(segment, offset);
+}
+
+void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    fake::record(Call::poke_word, segment, offset, value);
+    fake::fake_memory.write_word(segment, offset, value);
+}
+
+FarAddress far_address_of(const void* object, uint16_t size) {
+    return fake::fake_memory.map_object(object, size);
+}
+
+} // namespace dos

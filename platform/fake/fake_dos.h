@@ -1,0 +1,88 @@
+// A scripted DOS for tests: it answers from a Scenario and records every request and every byte
+// written, in order.
+#pragma once
+
+#include "dos_services.h"
+#include "sim/memory.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+enum class Call {
+    display_char,
+    display_string,
+    read_key_echo,
+    get_default_drive,
+    set_default_drive,
+    get_current_directory,
+    get_disk_free_space,
+    get_verify_flag,
+    get_date,
+    get_time,
+    get_version,
+    get_break_flag,
+    get_interrupt_vector,
+    get_country_info,
+    end_program,
+    terminate_program,
+    peek_byte,
+    peek_word,
+    poke_word,
+};
+
+struct Event {
+    Call call;
+    uint32_t first = 0;  // the call's arguments, where it has any
+    uint32_t second = 0;
+    uint32_t third = 0;
+    std::string text; // bytes written by display_char/display_string
+};
+
+// Unset answers (nullopt) stand for a refusal of the call.
+struct Scenario {
+    uint16_t psp_segment = 0x1000;
+    dos::Date date = {1995, 3, 8, 3};
+    dos::Time time = {9, 5, 3, 7};
+    std::string keys;
+    uint8_t default_drive = 2;
+    std::optional<std::array<uint8_t, dos::directory_buffer_size>> directory =
+        std::array<uint8_t, dos::directory_buffer_size>{};
+    uint8_t logical_drives = 5;
+    dos::DiskFreeSpace disk = {2, 100, 512, 354};
+    uint8_t verify_flag = 0;
+    dos::DosVersion version = {5, 0, 0, 0, 0};
+    uint8_t break_flag = 0;
+    std::optional<std::array<uint8_t, dos::country_info_size>> country_info =
+        std::array<uint8_t, dos::country_info_size>{};
+};
+
+// A directory answer holding the given path and its NUL.
+std::array<uint8_t, dos::directory_buffer_size> directory_answer(const std::string& path);
+
+// Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
+void reset(const Scenario& scenario = {});
+sim::Memory& memory();
+
+struct Ending {
+    bool ended = false; // through end_program or terminate_program
+    Call how = Call::terminate_program;
+    uint8_t return_code = 0;
+};
+
+// Runs program_entry until it ends the program.
+Ending run_program();
+
+const std::vector<Event>& events();
+// Every byte written, in order.
+std::string output();
+// The output with each request other than a byte read marked in it, e.g. "[get_date]".
+std::string transcript();
+// How many requests of one kind were made.
+size_t count(Call call);
+
+} // namespace fake

@@ -1,0 +1,47 @@
+// The simulated DOS machine of the host build: its memory, its layout and its life cycle.
+#pragma once
+
+#include "sim/memory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Fixed places of the simulated machine, chosen as a DOS 5 machine would have them.
+inline constexpr uint16_t bios_data_segment = 0x0040;
+inline constexpr uint16_t environment_segment = 0x0B20;
+inline constexpr uint16_t top_of_memory_segment = 0xA000;
+inline constexpr uint32_t environment_limit = 32768;
+
+sim::Memory& memory();
+uint16_t psp_segment();
+const char* program_name();
+
+// NAME=value strings in order, each with its NUL, then the closing NUL; only whole strings,
+// never more than DOS's 32 KiB. After it, as DOS 3 and later do, a count word of 1 and the
+// program's path.
+std::vector<uint8_t> build_environment_block(const char* const* environment,
+                                             const std::string& program_path);
+
+// Lays out interrupt vectors, BIOS data area, environment and program segment prefix.
+void boot(const char* const* environment, const char* argv0);
+
+// Output reaches standard output only here: before a key is read and when the program ends.
+void flush_console();
+
+// The words of the BIOS data area that outlive a run (COM table and its save area) are loaded
+// on first touch and written back when the program ends.
+bool is_persistent_bios_word(uint16_t segment, uint16_t offset);
+void load_persistent_bios_area();
+void store_persistent_bios_area();
+
+// Signals, SIGPIPE and the terminal, set up before the program runs.
+void install_console();
+
+[[noreturn]] void shut_down(uint8_t return_code);
+// One line on standard error, then a non-zero exit: the machine itself has failed.
+[[noreturn]] void fail(const std::string& message);
+
+} // namespace host

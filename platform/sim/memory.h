@@ -1,0 +1,52 @@
+// The 1 MiB real-mode address space shared by the host machine and the test fake.
+#pragma once
+
+#include "dos_services.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+inline constexpr uint32_t memory_size = 0x100000;
+
+// Linear address of seg:off; like an 8086 with A20 off, addresses past 1 MiB wrap to 0.
+constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
+    return ((uint32_t{segment} << 4) + offset) & (memory_size - 1);
+}
+
+class Memory {
+  public:
+    Memory();
+
+    uint8_t read_byte(uint16_t segment, uint16_t offset) const;
+    uint16_t read_word(uint16_t segment, uint16_t offset) const;
+    void write_byte(uint16_t segment, uint16_t offset, uint8_t value);
+    void write_word(uint16_t segment, uint16_t offset, uint16_t value);
+    void write_bytes(uint16_t segment, uint16_t offset, const void* data, uint32_t size);
+    void write_far_address(uint16_t segment, uint16_t offset, dos::FarAddress address);
+    dos::FarAddress read_far_address(uint16_t segment, uint16_t offset) const;
+
+    // Objects of the program's own storage appear in its segment from offset 0100h on, where a
+    // .COM image lies; accesses to those bytes reach the objects themselves.
+    void set_program_segment(uint16_t segment);
+    dos::FarAddress map_object(const void* object, uint16_t size);
+
+    void clear();
+
+  private:
+    struct Mapping {
+        uint32_t linear;
+        uint8_t* object;
+        uint16_t size;
+    };
+
+    uint8_t* mapped_byte(uint32_t linear) const;
+
+    std::vector<uint8_t> bytes_;
+    std::vector<Mapping> mappings_;
+    uint16_t program_segment_ = 0;
+    uint32_t next_image_offset_ = 0x100;
+};
+
+} // namespace sim

@@ -1,0 +1,87 @@
+#include "console.h"
+
+namespace sysreport {
+namespace {
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+constexpr int screen_lines = 25;
+
+constexpr Text pause_prompt = "Press any key to continue.....$";
+constexpr Text on_answer = "ON\r\n$";
+constexpr Text off_answer = "OFF\r\n$";
+
+// Decimal digits collect least significant first; at least one division, so 0 gives "0".
+template <typename Unsigned> void put_decimal(Unsigned value) {
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value = static_cast<Unsigned>(value / 10);
+    } while (value != 0);
+    while (count > 0) {
+        put_char(static_cast<uint8_t>(digits[--count]));
+    }
+}
+
+} // namespace
+
+void put_char(uint8_t character) { dos::display_char(character); }
+
+void put_asciz_line(const uint8_t* text, size_t size) {
+    for (size_t i = 0; i < size && text[i] != 0; ++i) {
+        put_char(text[i]);
+    }
+    new_line();
+}
+
+void new_line() {
+    put_char('\r');
+    put_char('\n');
+}
+
+void put_hex_word(uint16_t value) {
+    for (int digit = 0; digit < 4; ++digit) {
+        value = static_cast<uint16_t>(value << 4 | value >> 12);
+        put_char(static_cast<uint8_t>(hex_digits[value & 0xF]));
+    }
+}
+
+void put_dec_byte(uint8_t value) { put_decimal(value); }
+void put_dec_word(uint16_t value) { put_decimal(value); }
+
+void scroll_clear() {
+    for (int line = 0; line < screen_lines; ++line) {
+        new_line();
+    }
+}
+
+// The key is never looked at and type-ahead is left alone: any key, typed early or not, goes on.
+void pause_page() {
+    new_line();
+    put_text(pause_prompt);
+    dos::read_key_echo();
+    scroll_clear();
+}
+
+void put_hex_value(uint16_t value) {
+    put_hex_word(value);
+    put_char('H');
+}
+
+void put_32_bit_value(uint16_t high, uint16_t low) {
+    put_hex_word(high);
+    put_hex_word(low);
+    put_char('H');
+}
+
+void put_far_address(dos::FarAddress address) { put_32_bit_value(address.segment, address.offset); }
+
+void put_on_off(uint8_t flag) {
+    if (flag != 0) {
+        put_text(on_answer);
+    } else {
+        put_text(off_answer);
+    }
+}
+
+} // namespace sysreport

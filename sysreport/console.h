@@ -1,0 +1,61 @@
+// Console output of the report: every byte goes out through display_char or display_string.
+#pragma once
+
+#include "dos_services.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace sysreport {
+
+// Never defined as constexpr: reaching it while a text is checked at compile time stops the build.
+void malformed_report_text();
+
+// A report text, stored with the '$' that display_string stops at and holding no other '$'.
+template <size_t N> struct Text {
+    char chars[N];
+
+    consteval Text(const char (&text)[N]) : chars{} {
+        if (N < 2 || text[N - 2] != '$') {
+            malformed_report_text();
+        }
+        for (size_t i = 0; i < N; ++i) {
+            if (text[i] == '$' && i != N - 2) {
+                malformed_report_text();
+            }
+            chars[i] = text[i];
+        }
+    }
+};
+
+// A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
+inline constexpr size_t value_label_width = 41;
+
+struct Label : Text<value_label_width + 2> {
+    consteval Label(const char (&text)[value_label_width + 2]) : Text(text) {
+        if (text[39] != ':' || text[40] != ' ') {
+            malformed_report_text();
+        }
+    }
+};
+
+inline constexpr uint8_t tab = 0x09;
+
+void put_char(uint8_t character);
+template <size_t N> void put_text(const Text<N>& text) { dos::display_string(text.chars); }
+// Text from outside the program: each byte before the first NUL, at most size bytes, then a line end.
+void put_asciz_line(const uint8_t* text, size_t size);
+void new_line();
+void put_hex_word(uint16_t value);
+void put_dec_byte(uint8_t value);
+void put_dec_word(uint16_t value);
+void scroll_clear();
+void pause_page();
+
+// Line forms shared by the sections.
+void put_hex_value(uint16_t value);
+void put_32_bit_value(uint16_t high, uint16_t low);
+void put_far_address(dos::FarAddress address);
+void put_on_off(uint8_t flag);
+
+} // namespace sysreport

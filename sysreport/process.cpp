@@ -1,0 +1,73 @@
+// Page 1: where DOS placed the program and what its environment holds.
+#include "console.h"
+#include "sections.h"
+
+namespace sysreport {
+namespace {
+
+constexpr Label psp_label = "Program Segment Address is at          : $";
+constexpr Label environment_label = "Environment Space begins at            : $";
+constexpr Text environment_heading = "Environment Space contains:\r\n$";
+constexpr Label bytes_left_label = "Bytes left in current segment          : $";
+
+constexpr uint16_t environment_field = 0x002C;
+constexpr uint16_t bytes_available_field = 0x0006;
+// The listing never reads past its segment, even in a block that lacks its closing NUL.
+constexpr uint16_t last_environment_offset = 0xFFFF;
+
+uint16_t environment_segment;
+
+uint8_t environment_byte(uint16_t offset) { return dos::peek_byte(environment_segment, offset); }
+
+} // namespace
+
+void report_process() {
+    put_text(psp_label);
+    put_hex_value(psp_segment);
+    new_line();
+
+    put_text(environment_label);
+    environment_segment = dos::peek_word(psp_segment, environment_field);
+    put_hex_value(environment_segment);
+    new_line();
+
+    report_environment();
+
+    put_text(bytes_left_label);
+    put_hex_value(dos::peek_word(psp_segment, bytes_available_field));
+    new_line();
+}
+
+// One line per string: a TAB and the string as it stands. The list ends at a NUL that follows a
+// string's NUL, or where the segment ends.
+void report_environment() {
+    new_line();
+    put_text(environment_heading);
+    new_line();
+    put_char(tab);
+
+    for (uint16_t offset = 0;; ++offset) {
+        const uint8_t byte = environment_byte(offset);
+        if (byte != 0) {
+            put_char(byte);
+        } else {
+            new_line();
+            if (offset == last_environment_offset) {
+                break;
+            }
+            const uint8_t next = environment_byte(++offset);
+            if (next == 0) {
+                break;
+            }
+            put_char(tab);
+            put_char(next);
+        }
+        if (offset == last_environment_offset) {
+            new_line();
+            break;
+        }
+    }
+    new_line();
+}
+
+} // namespace sysreport

@@ -1,0 +1,25 @@
+// Runs a program as a user would, with a chosen environment and standard streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProcessResult {
+    int exit_code = -1;   // -1 when ended by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::vector<std::string> environment; // the whole environment, NAME=value
+    std::string input_path = "/dev/null";  // standard input; empty means closed
+    std::string output_path;              // standard output to this file instead of captured
+    std::string working_directory;        // empty: the test's own
+};
+
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options);
+
+} // namespace test_support
