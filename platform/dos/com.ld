@@ -13,10 +13,11 @@ SECTIONS
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
 
-    /* Start-up runs no constructors or destructors, so there must be none. */
+    /* Start-up runs no constructors or destructors, so there must be none; kept from garbage
+       collection so that the check sees them. */
     .init_array : {
-        *(.preinit_array .init_array .init_array.* .ctors .ctors.*)
-        *(.fini_array .fini_array.* .dtors .dtors.*)
+        KEEP(*(.preinit_array .init_array .init_array.* .ctors .ctors.*))
+        KEEP(*(.fini_array .fini_array.* .dtors .dtors.*))
     }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not supported: start-up would not run them")
 
