@@ -50,7 +50,8 @@ bool read_command_tail(uint16_t psp) {
 }
 
 uint16_t peek_word(uint16_t offset) {
-    return static_cast<uint16_t>(peek(bios_data, offset) | peek(bios_data, static_cast<uint16_t>(offset + 1)) << 8);
+    return static_cast<uint16_t>(peek(bios_data, offset) |
+                                 peek(bios_data, static_cast<uint16_t>(offset + 1)) << 8);
 }
 
 } // namespace
@@ -59,7 +60,8 @@ void helper_main() {
     if (read_command_tail(own_segment())) {
         for (uint16_t i = 0; i < field_count; ++i) {
             poke(bios_data, fields[i], static_cast<uint8_t>(values[i]));
-            poke(bios_data, static_cast<uint16_t>(fields[i] + 1), static_cast<uint8_t>(values[i] >> 8));
+            poke(bios_data, static_cast<uint16_t>(fields[i] + 1),
+                 static_cast<uint8_t>(values[i] >> 8));
         }
     }
     put_text("bda");

@@ -35,7 +35,8 @@ void put_registers(const char* tag, const Registers& r) {
 // The block up to and including the NUL that follows a string's NUL.
 uint16_t environment_length(uint16_t segment) {
     uint16_t offset = 0;
-    while (offset < 0x7FFF && !(peek(segment, offset) == 0 && peek(segment, static_cast<uint16_t>(offset + 1)) == 0)) {
+    while (offset < 0x7FFF &&
+           !(peek(segment, offset) == 0 && peek(segment, static_cast<uint16_t>(offset + 1)) == 0)) {
         ++offset;
     }
     return static_cast<uint16_t>(offset + 2);
@@ -58,7 +59,8 @@ void helper_main() {
     const Registers drive = dos_call(0x1900);
     put_registers("default-drive", drive);
     const uint8_t logged = static_cast<uint8_t>(drive.ax);
-    put_registers("directory", dos_call(0x4700, static_cast<uint8_t>(logged + 1), offset_of(directory)));
+    put_registers("directory",
+                  dos_call(0x4700, static_cast<uint8_t>(logged + 1), offset_of(directory)));
     put_bytes("directory-bytes", psp, offset_of(directory), sizeof directory);
     put_registers("select-drive", dos_call(0x0E00, logged));
     put_registers("free-space", dos_call(0x3600, 0));

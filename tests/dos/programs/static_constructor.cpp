@@ -12,4 +12,6 @@ Drive drive;
 
 } // namespace
 
-void program_entry() { dos::end_program(drive.number); }
+void program_entry() {
+    dos::end_program(drive.number);
+}
