@@ -54,8 +54,7 @@ struct Page {
                "       Number of decimal places shown  : " + digits + "\r\n" +
                "       Time format is                  : " + time_answer +
                "       Data list separator symbol      : " + list_separator + "\r\n" +
-               "       Location of case mapping routine: " + case_map + "\r\n" + position +
-               spacing;
+               "       Location of case mapping routine: " + case_map + "\r\n" + position + spacing;
     }
 };
 
@@ -101,13 +100,11 @@ TEST(CountrySection, Lines) {
              p.position = after;
              p.spacing = space;
          }},
-        {"currency format 04h: only bits 0 and 1", [](Record& r) { r[0x0F] = 0x04; },
-         [](Page&) {}},
+        {"currency format 04h: only bits 0 and 1", [](Record& r) { r[0x0F] = 0x04; }, [](Page&) {}},
         {"no decimal places", [](Record& r) { r[0x10] = 0; }, [](Page& p) { p.digits = "0"; }},
         {"ten decimal places in decimal", [](Record& r) { r[0x10] = 10; },
          [](Page& p) { p.digits = "10"; }},
-        {"255 decimal places", [](Record& r) { r[0x10] = 255; },
-         [](Page& p) { p.digits = "255"; }},
+        {"255 decimal places", [](Record& r) { r[0x10] = 255; }, [](Page& p) { p.digits = "255"; }},
         {"empty text fields",
          [](Record& r) {
              for (size_t offset : {0x02u, 0x07u, 0x09u, 0x0Bu, 0x0Du, 0x16u}) {
@@ -151,8 +148,14 @@ TEST(CountrySection, HeadingAndVersionWarning) {
         uint8_t minor;
         bool warns;
     };
-    for (const Case& c : {Case{0, 0, true}, {1, 10, true}, {1, 255, true}, {2, 0, true},
-                          {2, 1, false}, {2, 11, false}, {3, 0, false}, {3, 30, false},
+    for (const Case& c : {Case{0, 0, true},
+                          {1, 10, true},
+                          {1, 255, true},
+                          {2, 0, true},
+                          {2, 1, false},
+                          {2, 11, false},
+                          {3, 0, false},
+                          {3, 30, false},
                           {6, 0, false}}) {
         fake::reset();
         sysreport::major = c.major;

@@ -26,8 +26,8 @@ std::string statistics(const char* available, const char* total, const char* sec
 }
 
 // The worked diskette: 2 sectors of 512 bytes a cluster, 354 clusters, 100 of them free.
-const std::string diskette = statistics("0064H", "0162H", "0200H", "0002H", "0003F800H",
-                                        "00019000H", "00058800H");
+const std::string diskette =
+    statistics("0064H", "0162H", "0200H", "0002H", "0003F800H", "00019000H", "00058800H");
 const std::string verify_off = "       Write verify for drive is       : OFF\r\n";
 
 std::string drive_section(const fake::Scenario& scenario) {
@@ -111,8 +111,7 @@ TEST(DriveSection, FiguresAndTotals) {
          statistics("0000H", "0000H", "0000H", "FFFFH", "00000000H", "00000000H", "00000000H")},
         {"just past 32 bits",
          {0x0200, 0x8000, 0x0100, 0x8000},
-         statistics("8000H", "8000H", "0100H", "0200H", "00000000H", "100000000H",
-                    "100000000H")},
+         statistics("8000H", "8000H", "0100H", "0200H", "00000000H", "100000000H", "100000000H")},
     };
     for (const Case& c : cases) {
         fake::Scenario scenario;
@@ -133,13 +132,13 @@ TEST(DriveSection, UsedAndRemainingMakeTheCapacity) {
 }
 
 TEST(DriveSection, VerifyFlag) {
-    for (const auto& [flag, answer] : {std::pair<uint8_t, const char*>{0, "OFF\r\n"},
-                                       {1, "ON\r\n"},
-                                       {0xFF, "ON\r\n"}}) {
+    for (const auto& [flag, answer] :
+         {std::pair<uint8_t, const char*>{0, "OFF\r\n"}, {1, "ON\r\n"}, {0xFF, "ON\r\n"}}) {
         fake::Scenario scenario;
         scenario.verify_flag = flag;
         const std::string out = drive_section(scenario);
-        const std::string last_line = std::string("\r\n       Write verify for drive is       : ") + answer;
+        const std::string last_line =
+            std::string("\r\n       Write verify for drive is       : ") + answer;
         ASSERT_GE(out.size(), last_line.size());
         EXPECT_EQ(out.substr(out.size() - last_line.size()), last_line) << int{flag};
     }

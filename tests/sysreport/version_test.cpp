@@ -56,9 +56,8 @@ TEST(VersionSection, AsksBeforeWritingAndKeepsMajorAndMinor) {
 }
 
 TEST(BreakSection, LabelThenRequestThenAnswer) {
-    for (const auto& [flag, answer] : {std::pair<uint8_t, const char*>{0, "OFF\r\n"},
-                                       {1, "ON\r\n"},
-                                       {0x80, "ON\r\n"}}) {
+    for (const auto& [flag, answer] :
+         {std::pair<uint8_t, const char*>{0, "OFF\r\n"}, {1, "ON\r\n"}, {0x80, "ON\r\n"}}) {
         fake::Scenario scenario;
         scenario.break_flag = flag;
         fake::reset(scenario);
