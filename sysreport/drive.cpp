@@ -99,8 +99,7 @@ void report_drive() {
 }
 
 // The cluster keeps its whole size: a 64 KiB cluster would be 0 in 16 bits and every total with it.
-// More free clusters than clusters in all wraps the used count in 16 bits, as DOS's own arithmetic
-// would.
+// More free clusters than clusters in all wraps the used count in 16 bits.
 void compute_disk_totals(const dos::DiskFreeSpace& space) {
     const auto used_clusters =
         static_cast<uint16_t>(space.total_clusters - space.available_clusters);

@@ -14,7 +14,7 @@
 namespace host {
 namespace {
 
-// The invalid-drive answer of the free-space call; DOS leaves the other registers as they were.
+// The invalid-drive answer of the free-space call; the three values DOS leaves alone read 0 here.
 constexpr dos::DiskFreeSpace invalid_drive = {0xFFFF, 0, 0, 0};
 
 std::optional<std::string> working_directory() {
