@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -143,7 +144,8 @@ struct ScratchDirectory {
     }
     ~ScratchDirectory() {
         if (!path.empty()) {
-            [[maybe_unused]] const int ignored = std::system(("rm -rf '" + path + "'").c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
         }
     }
 };
