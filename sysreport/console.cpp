@@ -74,6 +74,20 @@ void put_32_bit_value(uint16_t high, uint16_t low) {
     put_char('H');
 }
 
+void put_wide_value(uint64_t value) {
+    const auto above = static_cast<uint32_t>(value >> 32);
+    if (above != 0) {
+        int shift = 28;
+        while ((above >> shift) == 0) {
+            shift -= 4;
+        }
+        for (; shift >= 0; shift -= 4) {
+            put_char(static_cast<uint8_t>(hex_digits[(above >> shift) & 0xF]));
+        }
+    }
+    put_32_bit_value(static_cast<uint16_t>(value >> 16), static_cast<uint16_t>(value));
+}
+
 void put_far_address(dos::FarAddress address) { put_32_bit_value(address.segment, address.offset); }
 
 void put_on_off(uint8_t flag) {

@@ -39,10 +39,21 @@ struct Label : Text<value_label_width + 2> {
     }
 };
 
+// Any report text, whatever its length, so that texts chosen by a value can share one table.
+struct TextRef {
+    const char* chars;
+
+    template <size_t N> constexpr TextRef(const Text<N>& text) : chars(text.chars) {}
+};
+
 inline constexpr uint8_t tab = 0x09;
+
+// Written where DOS refuses the current directory or the country record.
+inline constexpr Text something_wrong = "Sorry, there is something wrong.$";
 
 void put_char(uint8_t character);
 template <size_t N> void put_text(const Text<N>& text) { dos::display_string(text.chars); }
+inline void put_text(TextRef text) { dos::display_string(text.chars); }
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line end.
 void put_asciz_line(const uint8_t* text, size_t size);
 void new_line();
@@ -55,6 +66,8 @@ void pause_page();
 // Line forms shared by the sections.
 void put_hex_value(uint16_t value);
 void put_32_bit_value(uint16_t high, uint16_t low);
+// A 32-bit value; a value beyond 32 bits gets the digits above them in front, as many as it needs.
+void put_wide_value(uint64_t value);
 void put_far_address(dos::FarAddress address);
 void put_on_off(uint8_t flag);
 

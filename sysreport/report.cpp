@@ -19,5 +19,22 @@ void program_entry() {
     report_process();
     pause_page();
 
+    report_drive();
+    report_version();
+    report_break_flag();
+    pause_page();
+
+    report_interrupt_vectors();
+    report_psp_addresses();
+    pause_page();
+
+    // A refused country record ends the report right after the message, without a line end.
+    report_country_heading();
+    if (fetch_country_info() == 0) {
+        report_country_info();
+    } else {
+        put_text(something_wrong);
+    }
+
     dos::terminate_program();
 }

@@ -1,6 +1,8 @@
 // The sections of the report, in the order the driver calls them, and the fixed storage they share.
 #pragma once
 
+#include "dos_services.h"
+
 #include <stdint.h>
 
 namespace sysreport {
@@ -12,5 +14,54 @@ extern uint16_t psp_segment;
 void report_start_time();
 void report_process();
 void report_environment();
+
+// Page 2
+// Byte counts of the logged drive. A true product of a cluster and a count can pass 32 bits
+// (only answers that no real drive gives do), so each is kept whole.
+struct DiskTotals {
+    uint64_t bytes_used;
+    uint64_t bytes_remaining;
+    uint64_t bytes_capacity;
+};
+extern DiskTotals disk_totals;
+
+void report_drive();
+void compute_disk_totals(const dos::DiskFreeSpace& space);
+
+// The running DOS version, kept from page 2 for the country heading of page 4.
+extern uint8_t major;
+extern uint8_t minor;
+
+void report_version();
+void report_break_flag();
+
+// Page 3
+void report_interrupt_vectors();
+void report_psp_addresses();
+
+// Page 4
+// The record DOS fills for the current country, byte for byte; words are little-endian and each
+// text field holds its characters and a NUL within its width.
+struct CountryInfo {
+    uint8_t date_format[2]; // 0 = USA, 1 = Europe, 2 = Japan
+    uint8_t currency_symbol[5];
+    uint8_t thousands_separator[2];
+    uint8_t decimal_separator[2];
+    uint8_t date_separator[2];
+    uint8_t time_separator[2];
+    uint8_t currency_format; // bit 0: symbol after the amount; bit 1: a space between them
+    uint8_t currency_digits;
+    uint8_t time_format;         // 0 = 12-hour, 1 = 24-hour clock
+    uint8_t case_map_routine[4]; // offset word, then segment word
+    uint8_t data_list_separator[2];
+    uint8_t reserved[10];
+};
+static_assert(sizeof(CountryInfo) == dos::country_info_size);
+extern CountryInfo country_info;
+
+void report_country_heading();
+// 0 when the record was filled, 1 when DOS refused it.
+uint16_t fetch_country_info();
+void report_country_info();
 
 } // namespace sysreport

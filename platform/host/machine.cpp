@@ -129,11 +129,12 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
            (linear >= base + 0x8C && linear < base + 0x90);
 }
 
+// The lasting words are stored first, so no output claims a change that could not be kept.
 [[noreturn]] void shut_down(uint8_t return_code) {
-    flush_console();
     if (persistent_area_loaded) {
         store_persistent_bios_area();
     }
+    flush_console();
     std::exit(return_code);
 }
 

@@ -15,6 +15,14 @@ inline constexpr uint16_t environment_segment = 0x0B20;
 inline constexpr uint16_t top_of_memory_segment = 0xA000;
 inline constexpr uint32_t environment_limit = 32768;
 
+// Drives A: to E: as DOS 5 sets them up by default; only C: holds a file system, and it is the
+// default drive throughout.
+inline constexpr uint8_t logical_drives = 5;
+inline constexpr uint8_t drive_c = 2;
+// Write verify and the Control C check, both off as DOS starts.
+inline constexpr uint8_t verify_setting = 0;
+inline constexpr uint8_t break_setting = 0;
+
 sim::Memory& memory();
 uint16_t psp_segment();
 const char* program_name();

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +100,210 @@ TEST(HostSysreport, FullOutputDeviceIsAFailureNotSuccess) {
     EXPECT_TRUE(std::regex_match(result.err,
                                  std::regex("sysreport: cannot write to standard output: .+\n")))
         << result.err;
+}
+
+const std::string pause_break = "\r\nPress any key to continue....." + line_ends(25);
+
+// The report after its opening 25 line ends, cut at each pause.
+std::vector<std::string> pages_of(const std::string& out) {
+    std::vector<std::string> pages;
+    if (out.compare(0, 50, line_ends(25)) != 0) {
+        return pages;
+    }
+    size_t start = 50;
+    for (size_t at = out.find(pause_break, start); at != std::string::npos;
+         at = out.find(pause_break, start)) {
+        pages.push_back(out.substr(start, at - start));
+        start = at + pause_break.size();
+    }
+    pages.push_back(out.substr(start));
+    return pages;
+}
+
+std::vector<std::string> lines_of(const std::string& page) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at = page.find("\r\n"); at != std::string::npos; at = page.find("\r\n", start)) {
+        lines.push_back(page.substr(start, at - start));
+        start = at + 2;
+    }
+    if (start < page.size()) {
+        lines.push_back(page.substr(start)); // an unfinished last line
+    }
+    return lines;
+}
+
+// A fresh directory that removes itself, with what lies below it.
+struct ScratchDirectory {
+    std::string path;
+    ScratchDirectory() {
+        char pattern[] = "/tmp/sysreport-cwdXXXXXX";
+        const char* made = mkdtemp(pattern);
+        char resolved[PATH_MAX];
+        path = made && realpath(made, resolved) ? resolved : "";
+    }
+    ~ScratchDirectory() {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+std::set<std::string> mount_points() {
+    std::ifstream file("/proc/self/mountinfo");
+    std::set<std::string> points;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line);
+        std::string skip, point;
+        fields >> skip >> skip >> skip >> skip >> point;
+        points.insert(std::regex_replace(point, std::regex("\\\\040"), " "));
+    }
+    return points;
+}
+
+uint64_t hex(const std::string& digits) {
+    return std::stoull(digits, nullptr, 16);
+}
+
+std::smatch must_match(const std::string& line, const std::string& pattern) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(line, match, std::regex(pattern))) << line;
+    return match;
+}
+
+TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    auto options = controlled_environment();
+    options.working_directory = scratch.path;
+    const auto result = run_process({SYSREPORT_PATH}, options);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<std::string> pages = pages_of(result.out);
+    ASSERT_EQ(pages.size(), 4u) << result.out;
+    const std::vector<std::string> lines = lines_of(pages[1]);
+    ASSERT_EQ(lines.size(), 16u) << pages[1];
+
+    EXPECT_EQ(lines[0], "Current logged drive is                : C:");
+    const std::smatch directory =
+        must_match(lines[1], "Current Directory is                   : \\\\(.*)");
+    EXPECT_EQ(lines[2], "Number of logical drives found         : 5");
+    EXPECT_EQ(lines[3], "Logged Drive Statistics:");
+    const std::string hex_word = "([0-9A-F]{4})H";
+    const std::string total = "([0-9A-F]{8})H";
+    const std::smatch available =
+        must_match(lines[4], "       Number of available clusters    : " + hex_word);
+    const std::smatch clusters =
+        must_match(lines[5], "       Number of clusters per drive    : " + hex_word);
+    EXPECT_EQ(lines[6], "       Number of bytes per sector      : 0200H");
+    const std::smatch sectors =
+        must_match(lines[7], "       Number of sectors per cluster   : " + hex_word);
+    const std::smatch used =
+        must_match(lines[8], "       Bytes used on current drive     : " + total);
+    const std::smatch remaining =
+        must_match(lines[9], "       Bytes remaining on current drive: " + total);
+    const std::smatch capacity =
+        must_match(lines[10], "       Bytes capacity of current drive : " + total);
+    EXPECT_EQ(lines[11], "       Write verify for drive is       : OFF");
+    EXPECT_EQ(lines[12], "DOS version number is                  : 5.00");
+    EXPECT_EQ(lines[13], "OEM number is                          : 255");
+    EXPECT_EQ(lines[14], "User number is                         : 00000000H");
+    EXPECT_EQ(lines[15], "Control C check (Break status) is      : OFF");
+    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() || sectors.empty() ||
+                 used.empty() || remaining.empty() || capacity.empty());
+
+    // The working directory is the mount point that holds it followed by the path shown.
+    const std::string shown = std::regex_replace(directory[1].str(), std::regex("\\\\"), "/");
+    ASSERT_GE(scratch.path.size(), shown.size() + 1);
+    const std::string mount_point = scratch.path.substr(0, scratch.path.size() - shown.size() - 1);
+    EXPECT_EQ(scratch.path.substr(mount_point.size()), "/" + shown);
+    EXPECT_TRUE(mount_points().count(mount_point.empty() ? "/" : mount_point)) << mount_point;
+
+    const uint64_t cluster = hex(sectors[1]) * 512;
+    EXPECT_EQ(hex(used[1]) + hex(remaining[1]), hex(capacity[1]));
+    EXPECT_EQ(hex(capacity[1]), cluster * hex(clusters[1]));
+    EXPECT_EQ(hex(remaining[1]), cluster * hex(available[1]));
+    EXPECT_LE(hex(sectors[1]), 64u);
+
+    // Clusters are whole, so the capacity lies within one cluster below the file system's size,
+    // unless the drive was clamped to 65535 clusters of 32 KiB.
+    struct statvfs sizes;
+    ASSERT_EQ(statvfs(scratch.path.c_str(), &sizes), 0);
+    const uint64_t bytes = uint64_t{sizes.f_blocks} * sizes.f_frsize;
+    if (bytes >= 0x7FFF8000ull) {
+        EXPECT_EQ(hex(capacity[1]), 0x7FFF8000ull);
+    } else {
+        EXPECT_LE(hex(capacity[1]), bytes);
+        EXPECT_GT(hex(capacity[1]) + cluster, bytes);
+    }
+}
+
+TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
+    const auto result = run_process({SYSREPORT_PATH}, controlled_environment());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<std::string> pages = pages_of(result.out);
+    ASSERT_EQ(pages.size(), 4u) << result.out;
+    EXPECT_EQ(pages[2], "Interrupt Vector Addresses:\r\n"
+                        "       Program terminate address (20H) : 01161094H\r\n"
+                        "       DOS function request addr (21H) : 0116109EH\r\n"
+                        "       Terminate address         (22H) : 0A0B0312H\r\n"
+                        "       Control C exit address    (23H) : 0A0B012EH\r\n"
+                        "       Fatal error abort address (24H) : 0A0B013CH\r\n"
+                        "\r\n"
+                        "Address from Program Segment Prefix:\r\n"
+                        "       Program terminate address (22H) : 0A0B0312H\r\n"
+                        "       Control-C address         (23H) : 0A0B012EH\r\n"
+                        "       Critical err handler addr (24H) : 0A0B013CH\r\n");
+    EXPECT_EQ(pages[3], "Country Dependent Information:\r\n"
+                        "\r\n"
+                        "       Set for USA standard  h:m:s m/d/y\r\n"
+                        "       Currency symbol defined         : \r\n"
+                        "       Thousands separator             : \r\n"
+                        "       Decimal separator               : .\r\n"
+                        "       Date separator                  : /\r\n"
+                        "       Time separator                  : :\r\n"
+                        "       Number of decimal places shown  : 0\r\n"
+                        "       Time format is                  : 24 hour format\r\n"
+                        "       Data list separator symbol      : ,\r\n"
+                        "       Location of case mapping routine: 011613C4H\r\n"
+                        "       Currency symbol precedes amount\r\n"
+                        "       Currency symbol immediately precedes amount\r\n");
+}
+
+TEST(HostSysreport, LocaleThatCannotBeLoadedEndsWithTheFailureText) {
+    for (const char* setting : {"LANG=xx_XX.UTF-8", "LC_ALL=no_such_locale", "LC_MONETARY=zz_ZZ"}) {
+        auto options = controlled_environment();
+        options.environment.push_back(setting);
+        const auto result = run_process({SYSREPORT_PATH}, options);
+        EXPECT_EQ(result.exit_code, 0) << setting;
+        const std::vector<std::string> pages = pages_of(result.out);
+        ASSERT_EQ(pages.size(), 4u) << setting;
+        EXPECT_EQ(pages[3],
+                  "Country Dependent Information:\r\n\r\nSorry, there is something wrong.")
+            << setting;
+    }
+}
+
+TEST(HostSysreport, WorkingDirectoryTooDeepForDosIsRefused) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    std::string deep = scratch.path;
+    for (int level = 0; level < 4; ++level) {
+        deep += "/" + std::string(20, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
+    }
+    auto options = controlled_environment();
+    options.working_directory = deep;
+    const auto result = run_process({SYSREPORT_PATH}, options);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<std::string> pages = pages_of(result.out);
+    ASSERT_EQ(pages.size(), 4u);
+    const std::vector<std::string> lines = lines_of(pages[1]);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1],
+              "Current Directory is                   : Sorry, there is something wrong.");
+    EXPECT_EQ(lines[2], "Number of logical drives found         : 5");
 }
 
 } // namespace

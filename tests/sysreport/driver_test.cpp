@@ -16,8 +16,7 @@ std::string line_ends(int count) {
     return text;
 }
 
-fake::Scenario machine(const std::string& keys) {
-    fake::Scenario scenario;
+fake::Scenario machine(const std::string& keys, fake::Scenario scenario = {}) {
     scenario.psp_segment = 0x1000;
     scenario.keys = keys;
     fake::reset(scenario);
@@ -70,6 +69,78 @@ TEST(ReportDriver, KeysRunningOutDoNotStopTheReport) {
     const fake::Ending ending = fake::run_program();
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.return_code, 0);
+}
+
+const std::string page_two = "Current logged drive is                : C:\r\n"
+                             "Current Directory is                   : \\\r\n"
+                             "Number of logical drives found         : 5\r\n"
+                             "Logged Drive Statistics:\r\n"
+                             "       Number of available clusters    : 0064H\r\n"
+                             "       Number of clusters per drive    : 0162H\r\n"
+                             "       Number of bytes per sector      : 0200H\r\n"
+                             "       Number of sectors per cluster   : 0002H\r\n"
+                             "       Bytes used on current drive     : 0003F800H\r\n"
+                             "       Bytes remaining on current drive: 00019000H\r\n"
+                             "       Bytes capacity of current drive : 00058800H\r\n"
+                             "       Write verify for drive is       : OFF\r\n"
+                             "DOS version number is                  : 5.00\r\n"
+                             "OEM number is                          : 0\r\n"
+                             "User number is                         : 00000000H\r\n"
+                             "Control C check (Break status) is      : OFF\r\n";
+const std::string page_three = "Interrupt Vector Addresses:\r\n"
+                               "       Program terminate address (20H) : 00000000H\r\n"
+                               "       DOS function request addr (21H) : 00000000H\r\n"
+                               "       Terminate address         (22H) : 00000000H\r\n"
+                               "       Control C exit address    (23H) : 00000000H\r\n"
+                               "       Fatal error abort address (24H) : 00000000H\r\n"
+                               "\r\n"
+                               "Address from Program Segment Prefix:\r\n"
+                               "       Program terminate address (22H) : 00000000H\r\n"
+                               "       Control-C address         (23H) : 00000000H\r\n"
+                               "       Critical err handler addr (24H) : 00000000H\r\n";
+const std::string country_heading = "Country Dependent Information:\r\n\r\n";
+// The record of an all-zero country answer.
+const std::string country_lines = "       Set for USA standard  h:m:s m/d/y\r\n"
+                                  "       Currency symbol defined         : \r\n"
+                                  "       Thousands separator             : \r\n"
+                                  "       Decimal separator               : \r\n"
+                                  "       Date separator                  : \r\n"
+                                  "       Time separator                  : \r\n"
+                                  "       Number of decimal places shown  : 0\r\n"
+                                  "       Time format is                  : 12 hour format\r\n"
+                                  "       Data list separator symbol      : \r\n"
+                                  "       Location of case mapping routine: 00000000H\r\n"
+                                  "       Currency symbol precedes amount\r\n"
+                                  "       Currency symbol immediately precedes amount\r\n";
+
+TEST(ReportDriver, FourPagesWithAPauseAfterEachOfTheFirstThree) {
+    machine("abc");
+    const fake::Ending ending = fake::run_program();
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.how, fake::Call::terminate_program);
+    EXPECT_EQ(ending.return_code, 0);
+    EXPECT_EQ(fake::output(), line_ends(25) + page_one + prompt + "a" + line_ends(25) + page_two +
+                                  prompt + "b" + line_ends(25) + page_three + prompt + "c" +
+                                  line_ends(25) + country_heading + country_lines);
+    EXPECT_EQ(fake::count(fake::Call::read_key_echo), 3u);
+}
+
+TEST(ReportDriver, RefusedCountryRecordEndsWithTheMessageAndNoLineEnd) {
+    fake::Scenario scenario;
+    scenario.country_info.reset();
+    scenario.version = {2, 0, 0, 0, 0};
+    machine("abc", scenario);
+    const fake::Ending ending = fake::run_program();
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.how, fake::Call::terminate_program);
+    EXPECT_EQ(ending.return_code, 0);
+    const std::string page_four = prompt + "c" + line_ends(25) + country_heading +
+                                  "Properly installed only for DOS Versions above 2.00\r\n\r\n"
+                                  "Sorry, there is something wrong.";
+    const std::string out = fake::output();
+    ASSERT_GE(out.size(), page_four.size());
+    EXPECT_EQ(out.substr(out.size() - page_four.size()), page_four);
+    EXPECT_EQ(fake::count(fake::Call::read_key_echo), 3u);
 }
 
 } // namespace

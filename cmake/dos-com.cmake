@@ -1,0 +1,31 @@
+# Toolchain of the .COM build: the machine's own g++ emitting 16-bit real-mode code (-m16), linked
+# as a flat image with no C or C++ library and no libgcc. Configure with -DDOS_BACKEND=dos.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+
+find_program(CMAKE_CXX_COMPILER NAMES g++ REQUIRED)
+find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
+# No C runtime to link a test executable against: check the compiler by building a library.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+# -march=i386: the start-up accepts any 386, so nothing newer may be emitted. The rest keeps the
+# images small: arguments in registers, 4-byte stack and data alignment, no unwind tables, one
+# section per function and object for the linker to drop, and link-time optimisation. In 16-bit
+# code every 32-bit operation costs a prefix byte, so inlining small functions and hoisting loop
+# invariants into registers, which pay off in 32-bit code, make these images larger.
+string(JOIN " " CMAKE_CXX_FLAGS_INIT
+     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+     -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
+     -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer
+     -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2
+     -malign-data=abi -flto -fno-inline-small-functions -fno-move-loop-invariants)
+# -nostdlib keeps libgcc out: a helper call GCC would need (64-bit division) fails the link.
+string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
+     -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-undefined
+     -Wl,--no-warn-rwx-segments)
+
+# The build type would add its own optimisation flags after -Os.
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "")
+set(CMAKE_CXX_FLAGS_DEBUG_INIT "")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "")
+set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "")

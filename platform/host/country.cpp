@@ -1,0 +1,58 @@
+// The country record of the simulated DOS: the host locale named by the environment.
+#include "country_record.h"
+
+#include "dos_services.h"
+
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
+
+namespace host {
+namespace {
+
+// Where the simulated DOS kernel keeps its case-mapping routine.
+constexpr dos::FarAddress case_map_routine = {0x13C4, 0x0116};
+
+std::string text_or_empty(const char* text) {
+    return text ? text : "";
+}
+
+// The locale is loaded only while its facts are read; the machine itself runs in the C locale.
+std::optional<LocaleFacts> environment_locale_facts() {
+    const std::string previous = text_or_empty(std::setlocale(LC_ALL, nullptr));
+    if (std::setlocale(LC_ALL, "") == nullptr) {
+        return std::nullopt;
+    }
+    const std::lconv* conventions = std::localeconv();
+    LocaleFacts facts;
+    facts.currency_symbol = text_or_empty(conventions->currency_symbol);
+    facts.international_currency = text_or_empty(conventions->int_curr_symbol);
+    facts.thousands_separator = text_or_empty(conventions->thousands_sep);
+    facts.decimal_separator = text_or_empty(conventions->decimal_point);
+    facts.currency_digits = conventions->frac_digits;
+    facts.symbol_precedes = conventions->p_cs_precedes;
+    facts.separated_by_space = conventions->p_sep_by_space;
+    facts.date_format = text_or_empty(nl_langinfo(D_FMT));
+    facts.time_format = text_or_empty(nl_langinfo(T_FMT));
+    std::setlocale(LC_ALL, previous.empty() ? "C" : previous.c_str());
+    return facts;
+}
+
+} // namespace
+} // namespace host
+
+namespace dos {
+
+// A locale the environment names but the host cannot load is DOS refusing the request.
+bool get_country_info(uint8_t (&buffer)[country_info_size]) {
+    const std::optional<host::LocaleFacts> facts = host::environment_locale_facts();
+    if (!facts) {
+        return false;
+    }
+    const host::CountryRecord record = host::country_record(*facts, host::case_map_routine);
+    std::memcpy(buffer, record.data(), record.size());
+    return true;
+}
+
+} // namespace dos

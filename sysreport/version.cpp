@@ -1,0 +1,48 @@
+// Page 2, after the drive: the DOS version, OEM and user numbers, and the Control C check.
+#include "console.h"
+#include "sections.h"
+
+namespace sysreport {
+namespace {
+
+constexpr Label version_label = "DOS version number is                  : $";
+constexpr Label oem_label = "OEM number is                          : $";
+constexpr Label user_label = "User number is                         : $";
+constexpr Label break_label = "Control C check (Break status) is      : $";
+
+} // namespace
+
+uint8_t major;
+uint8_t minor;
+
+// The version is asked before anything is written, and kept for the country heading of page 4.
+void report_version() {
+    const dos::DosVersion version = dos::get_version();
+    major = version.major;
+    minor = version.minor;
+
+    put_text(version_label);
+    put_dec_byte(major);
+    put_char('.');
+    if (minor <= 9) {
+        put_char('0');
+    }
+    put_dec_byte(minor);
+    new_line();
+
+    put_text(oem_label);
+    put_dec_byte(version.oem_number);
+    new_line();
+
+    // 24 bits in the 32-bit form, so the first two digits are always 00.
+    put_text(user_label);
+    put_32_bit_value(version.user_number_high, version.user_number_low);
+    new_line();
+}
+
+void report_break_flag() {
+    put_text(break_label);
+    put_on_off(dos::get_break_flag());
+}
+
+} // namespace sysreport

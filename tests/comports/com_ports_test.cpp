@@ -1,0 +1,177 @@
+#include "com_ports.h"
+#include "fake_dos.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The two programs' entries, built under their own names for this test.
+void comswap_entry();
+void comrestore_entry();
+
+namespace {
+
+using namespace comports;
+
+enum class Program { comswap, comrestore };
+
+Program next_program = Program::comswap;
+
+} // namespace
+
+void program_entry() {
+    if (next_program == Program::comswap) {
+        comswap_entry();
+    } else {
+        comrestore_entry();
+    }
+}
+
+namespace {
+
+constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
+constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
+
+struct Words {
+    uint16_t com1;
+    uint16_t com2;
+    bool operator==(const Words&) const = default;
+};
+
+void PrintTo(const Words& words, std::ostream* out) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X,%04X", words.com1, words.com2);
+    *out << text;
+}
+
+Words read_words(uint16_t first, uint16_t second) {
+    return {fake::memory().read_word(bios_data_segment, first),
+            fake::memory().read_word(bios_data_segment, second)};
+}
+
+void set_words(uint16_t first, uint16_t second, Words words) {
+    fake::memory().write_word(bios_data_segment, first, words.com1);
+    fake::memory().write_word(bios_data_segment, second, words.com2);
+}
+
+struct Step {
+    Program program;
+    std::optional<Words> table_set_first = {}; // other software rewrites the table before the run
+};
+
+struct SequenceCase {
+    const char* name;
+    Words save_before;
+    Words table_before;
+    std::vector<Step> steps;
+    Words save_after;
+    Words table_after;
+};
+
+constexpr uint16_t A = 0x03F8;
+constexpr uint16_t B = 0x02F8;
+constexpr uint16_t C = 0x03E8;
+constexpr uint16_t D = 0x02E8;
+constexpr Words empty = {0, 0};
+constexpr Step swap{Program::comswap};
+constexpr Step restore{Program::comrestore};
+
+const SequenceCase sequence_cases[] = {
+    {"first comswap records and exchanges", empty, {A, B}, {swap}, {A, B}, {B, A}},
+    {"second comswap does not exchange back", empty, {A, B}, {swap, swap}, {A, B}, {B, A}},
+    {"comrestore after two comswaps", empty, {A, B}, {swap, swap, restore}, {A, B}, {A, B}},
+    {"comrestore first records and keeps", empty, {A, B}, {restore}, {A, B}, {A, B}},
+    {"comswap after a first comrestore", empty, {A, B}, {restore, swap}, {A, B}, {B, A}},
+    {"COM1 0: record counts as empty", empty, {0, B}, {swap}, {0, B}, {B, 0}},
+    {"COM1 0: next comswap records again", empty, {0, B}, {swap, swap}, {B, 0}, {0, B}},
+    {"COM1 0: next comrestore records again", empty, {0, B}, {swap, restore}, {B, 0}, {B, 0}},
+    {"COM1 0: the new record is kept", empty, {0, B}, {swap, swap, restore, swap}, {B, 0}, {0, B}},
+    {"both 0: every run records 0, 0", empty, {0, 0}, {swap, restore, swap}, empty, empty},
+    {"COM2 0: record counts as made", empty, {A, 0}, {swap}, {A, 0}, {0, A}},
+    {"COM2 0: comrestore after comswap", empty, {A, 0}, {swap, restore}, {A, 0}, {A, 0}},
+    {"record present before any run: comswap", {C, D}, {A, B}, {swap}, {C, D}, {D, C}},
+    {"record present before any run: comrestore", {C, D}, {A, B}, {restore}, {C, D}, {C, D}},
+    {"only the word at 008Ch decides", {0, D}, {A, B}, {restore}, {A, B}, {A, B}},
+    {"table changed between runs: comrestore",
+     empty,
+     {A, B},
+     {swap, {Program::comrestore, Words{0x1234, 0x5678}}},
+     {A, B},
+     {A, B}},
+    {"table changed between runs: comswap",
+     empty,
+     {A, B},
+     {restore, {Program::comswap, Words{B, B}}},
+     {A, B},
+     {B, A}},
+};
+
+class ComPortSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(ComPortSequence, LeavesTableAndRecordAsExpected) {
+    const SequenceCase& c = GetParam();
+    fake::reset();
+    set_words(saved_com1, saved_com2, c.save_before);
+    set_words(com1_entry, com2_entry, c.table_before);
+
+    std::string expected_output;
+    for (const Step& step : c.steps) {
+        if (step.table_set_first) {
+            set_words(com1_entry, com2_entry, *step.table_set_first);
+        }
+        next_program = step.program;
+        expected_output += step.program == Program::comswap ? switched_line : restored_line;
+
+        const fake::Ending ending = fake::run_program();
+        EXPECT_TRUE(ending.ended);
+        EXPECT_EQ(ending.how, fake::Call::end_program);
+        EXPECT_EQ(ending.return_code, 0);
+        EXPECT_EQ(fake::output(), expected_output);
+    }
+    EXPECT_EQ(read_words(saved_com1, saved_com2), c.save_after);
+    EXPECT_EQ(read_words(com1_entry, com2_entry), c.table_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ComPortSequence, testing::ValuesIn(sequence_cases),
+                         [](const testing::TestParamInfo<SequenceCase>& param_info) {
+                             std::string name;
+                             for (const char* p = param_info.param.name; *p; ++p) {
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+// The exact requests of a run: record test, the copies in order, the message, exit_status, end.
+TEST(ComPortRun, FirstComswapMakesItsRequestsInOrder) {
+    fake::reset();
+    set_words(com1_entry, com2_entry, {A, B});
+    next_program = Program::comswap;
+    fake::run_program();
+    EXPECT_EQ(fake::transcript(), "[peek_word 0040:008C]"
+                                  "[peek_word 0040:0000][poke_word 0040:008C=03F8]"
+                                  "[peek_word 0040:0002][poke_word 0040:008E=02F8]"
+                                  "[peek_word 0040:008E][poke_word 0040:0000=02F8]"
+                                  "[peek_word 0040:008C][poke_word 0040:0002=03F8]"
+                                  "COM1: and COM2: vectors switched.\r\n"
+                                  "[poke_word 1000:0100=0000][end_program 0]");
+}
+
+TEST(ComPortRun, LaterComrestoreMakesItsRequestsInOrder) {
+    fake::reset();
+    set_words(saved_com1, saved_com2, {C, D});
+    set_words(com1_entry, com2_entry, {A, B});
+    next_program = Program::comrestore;
+    fake::run_program();
+    EXPECT_EQ(fake::transcript(), "[peek_word 0040:008C]"
+                                  "[peek_word 0040:008C][poke_word 0040:0000=03E8]"
+                                  "[peek_word 0040:008E][poke_word 0040:0002=02E8]"
+                                  "COM1: and COM2: vectors restored.\r\n"
+                                  "[poke_word 1000:0100=0000][end_program 0]");
+}
+
+} // namespace

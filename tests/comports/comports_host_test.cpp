@@ -1,0 +1,443 @@
+#include "run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessResult;
+using test_support::run_process;
+
+constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
+constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
+constexpr char state_name[] = "dostools-bios-area";
+constexpr char lock_name[] = "dostools-bios-area.lock";
+constexpr char temporary_name[] = "dostools-bios-area.new";
+
+enum class Program { comswap, comrestore };
+
+struct Words {
+    unsigned com1;
+    unsigned com2;
+    bool operator==(const Words&) const = default;
+    auto operator<=>(const Words&) const = default;
+};
+
+void PrintTo(const Words& words, std::ostream* out) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X,%04X", words.com1, words.com2);
+    *out << text;
+}
+
+// What the file says, in the documented form: the table and the record.
+struct Bios {
+    Words table;
+    Words saved;
+    bool operator==(const Bios&) const = default;
+    auto operator<=>(const Bios&) const = default;
+};
+
+void PrintTo(const Bios& bios, std::ostream* out) {
+    *out << "table ";
+    PrintTo(bios.table, out);
+    *out << " saved ";
+    PrintTo(bios.saved, out);
+}
+
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "comports-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string current_boot_id() {
+    std::string id = read_text("/proc/sys/kernel/random/boot_id");
+    while (!id.empty() && id.back() == '\n') {
+        id.pop_back();
+    }
+    return id;
+}
+
+unsigned host_port(const char* path, unsigned fallback) {
+    std::ifstream in(path);
+    std::string text;
+    if (!(in >> text)) {
+        return fallback;
+    }
+    const unsigned long base = std::strtoul(text.c_str(), nullptr, 0);
+    return base > 0 && base <= 0xFFFF ? static_cast<unsigned>(base) : fallback;
+}
+
+// COM1 and COM2 as the host's serial ports give them, else the usual two.
+Words power_on_table() {
+    return {host_port("/sys/class/tty/ttyS0/port", 0x03F8),
+            host_port("/sys/class/tty/ttyS1/port", 0x02F8)};
+}
+
+std::string state_text(const std::string& boot_id, Bios bios) {
+    char text[256];
+    std::snprintf(
+        text, sizeof text, "boot_id=%s\ncom1=%04X\ncom2=%04X\nsaved_com1=%04X\nsaved_com2=%04X\n",
+        boot_id.c_str(), bios.table.com1, bios.table.com2, bios.saved.com1, bios.saved.com2);
+    return text;
+}
+
+std::map<std::string, std::string> state_values(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const size_t equals = line.find('=');
+        EXPECT_NE(equals, std::string::npos) << line;
+        EXPECT_EQ(values.count(line.substr(0, equals)), 0u) << line;
+        values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+unsigned hex_value(const std::map<std::string, std::string>& values, const char* name) {
+    const auto found = values.find(name);
+    EXPECT_NE(found, values.end()) << name;
+    if (found == values.end()) {
+        return 0xFFFFFFFF;
+    }
+    EXPECT_EQ(found->second.size(), 4u) << name;
+    return static_cast<unsigned>(std::stoul(found->second, nullptr, 16));
+}
+
+Bios bios_of(const std::string& text) {
+    const auto values = state_values(text);
+    EXPECT_EQ(values.size(), 5u) << text;
+    return {{hex_value(values, "com1"), hex_value(values, "com2")},
+            {hex_value(values, "saved_com1"), hex_value(values, "saved_com2")}};
+}
+
+std::string boot_id_of(const std::string& text) {
+    return state_values(text)["boot_id"];
+}
+
+std::vector<std::string> runtime_environment(const fs::path& directory) {
+    return {"XDG_RUNTIME_DIR=" + directory.string()};
+}
+
+ProcessResult run(Program program, const std::vector<std::string>& environment) {
+    test_support::ProcessOptions options;
+    options.environment = environment;
+    return run_process({program == Program::comswap ? COMSWAP_PATH : COMRESTORE_PATH}, options);
+}
+
+void expect_success(const ProcessResult& result, Program program) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, program == Program::comswap ? switched_line : restored_line);
+}
+
+// One line on standard error, naming the program, no output, exit code 1.
+void expect_failure(const ProcessResult& result, const std::string& first_words) {
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("comswap: " + first_words, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.back(), '\n');
+}
+
+class HostComPorts : public testing::Test {
+  protected:
+    fs::path state() const { return runtime.path() / state_name; }
+    ProcessResult run_here(Program program) const {
+        return run(program, runtime_environment(runtime.path()));
+    }
+    Bios run_and_read(Program program) const {
+        expect_success(run_here(program), program);
+        EXPECT_FALSE(fs::exists(runtime.path() / temporary_name));
+        return bios_of(read_text(state()));
+    }
+
+    TemporaryDirectory runtime;
+    const Words power_on = power_on_table();
+    const Words swapped = {power_on.com2, power_on.com1};
+};
+
+TEST_F(HostComPorts, RecordLastsFromRunToRun) {
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{swapped, power_on}));
+    EXPECT_EQ(boot_id_of(read_text(state())), current_boot_id());
+    EXPECT_EQ(fs::status(state()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{swapped, power_on}));
+    EXPECT_EQ(run_and_read(Program::comrestore), (Bios{power_on, power_on}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{swapped, power_on}));
+}
+
+// What a run that died while writing left behind is not the state: the old file still is.
+TEST_F(HostComPorts, HalfWrittenFileOfACrashedRunIsIgnored) {
+    write_text(state(), state_text(current_boot_id(), {{0x0001, 0x0002}, {0x02E8, 0x03E8}}));
+    write_text(runtime.path() / temporary_name, "boot_id=");
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0x03E8, 0x02E8}, {0x02E8, 0x03E8}}));
+}
+
+TEST_F(HostComPorts, FirstComrestoreRecordsThePowerOnTable) {
+    EXPECT_EQ(run_and_read(Program::comrestore), (Bios{power_on, power_on}));
+}
+
+TEST_F(HostComPorts, StateWrittenByTheUserIsTheMachinesState) {
+    write_text(state(),
+               "# by hand\n\n" + state_text(current_boot_id(), {{0x1234, 0xabcd}, {0, 0x5555}}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0xABCD, 0x1234}, {0x1234, 0xABCD}}));
+
+    write_text(state(), state_text(current_boot_id(), {{0x0001, 0x0002}, {0x02E8, 0x03E8}}));
+    EXPECT_EQ(run_and_read(Program::comrestore), (Bios{{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}));
+}
+
+TEST_F(HostComPorts, ComOneZeroIsRecordedAgainByTheNextRun) {
+    write_text(state(), state_text(current_boot_id(), {{0, 0x02F8}, {0, 0}}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0x02F8, 0}, {0, 0x02F8}}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0, 0x02F8}, {0x02F8, 0}}));
+}
+
+TEST_F(HostComPorts, StateOfAnEarlierBootIsReplacedByThePowerOnState) {
+    write_text(state(), state_text("00000000-0000-0000-0000-000000000000",
+                                   {{0x3333, 0x4444}, {0x1111, 0x2222}}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{swapped, power_on}));
+    EXPECT_EQ(boot_id_of(read_text(state())), current_boot_id());
+}
+
+struct BadStateCase {
+    const char* name;
+    std::string text;
+};
+
+TEST_F(HostComPorts, BadStateFileIsReportedAndLeftAsItIs) {
+    const std::string good = state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0x03F8, 0x02F8}});
+    const BadStateCase cases[] = {
+        {"empty", ""},
+        {"cut in its last line", good.substr(0, good.size() - 3)},
+        {"cut after a line", good.substr(0, good.find("saved_com1"))},
+        {"binary", std::string("\x7f"
+                               "ELF\x02\x01\x01\0\0\n",
+                               10)},
+        {"not a hex digit",
+         good.substr(0, good.find("com1=")) + "com1=03G8\n" + good.substr(good.find("com2="))},
+        {"three digits",
+         good.substr(0, good.find("com1=")) + "com1=3F8\n" + good.substr(good.find("com2="))},
+        {"a name twice", good + "com2=0000\n"},
+        {"an unknown name", good + "com3=03E8\n"},
+        {"no equals sign", good + "com3\n"},
+        {"no boot id", good.substr(good.find("com1="))},
+        {"an earlier boot, but malformed",
+         state_text("earlier", {{1, 2}, {3, 4}}) + "saved_com2=x\n"},
+    };
+    for (const BadStateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(state(), c.text);
+        expect_failure(run_here(Program::comswap), "bad state file " + state().string() + ": ");
+        EXPECT_EQ(read_text(state()), c.text);
+        EXPECT_FALSE(fs::exists(runtime.path() / temporary_name));
+    }
+}
+
+TEST_F(HostComPorts, UnreadableStateFileIsReported) {
+    fs::create_directory(state());
+    expect_failure(run_here(Program::comswap), "bad state file " + state().string() + ": ");
+    EXPECT_TRUE(fs::is_directory(state()));
+    fs::remove(state());
+
+    const fs::path elsewhere = runtime.path() / "elsewhere";
+    write_text(elsewhere, state_text(current_boot_id(), {{1, 2}, {3, 4}}));
+    fs::create_symlink(elsewhere, state());
+    expect_failure(run_here(Program::comswap), "bad state file " + state().string() + ": ");
+    EXPECT_TRUE(fs::is_symlink(state()));
+    EXPECT_EQ(bios_of(read_text(elsewhere)), (Bios{{1, 2}, {3, 4}}));
+}
+
+// Without a runtime directory the state goes to a directory made for this user alone.
+class HostPrivateDirectory : public testing::Test {
+  protected:
+    fs::path private_directory() const {
+        return temporary.path() / ("dostools-" + std::to_string(geteuid()));
+    }
+    ProcessResult run_here(Program program, const std::string& runtime_setting = "") const {
+        std::vector<std::string> environment = {"TMPDIR=" + temporary.path().string()};
+        if (!runtime_setting.empty()) {
+            environment.push_back("XDG_RUNTIME_DIR=" + runtime_setting);
+        }
+        return run(program, environment);
+    }
+
+    TemporaryDirectory temporary;
+};
+
+TEST_F(HostPrivateDirectory, IsCreatedForTheUserAloneAndKeepsTheState) {
+    expect_success(run_here(Program::comswap), Program::comswap);
+    ASSERT_TRUE(fs::is_directory(private_directory()));
+    struct stat status;
+    ASSERT_EQ(stat(private_directory().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(status.st_uid, geteuid());
+
+    // A relative runtime directory is no runtime directory.
+    expect_success(run_here(Program::comrestore, "relative/run"), Program::comrestore);
+    const Words power_on = power_on_table();
+    EXPECT_EQ(bios_of(read_text(private_directory() / state_name)), (Bios{power_on, power_on}));
+    EXPECT_FALSE(fs::exists(temporary.path() / "relative"));
+}
+
+TEST_F(HostPrivateDirectory, SymbolicLinkIsRefused) {
+    const fs::path target = temporary.path() / "target";
+    fs::create_directory(target);
+    fs::permissions(target, fs::perms::owner_all);
+    fs::create_directory_symlink(target, private_directory());
+    expect_failure(run_here(Program::comswap),
+                   "refusing the state directory " + private_directory().string() + ": ");
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+TEST_F(HostPrivateDirectory, PlainFileIsRefused) {
+    write_text(private_directory(), "not a directory\n");
+    expect_failure(run_here(Program::comswap),
+                   "refusing the state directory " + private_directory().string() + ": ");
+    EXPECT_EQ(read_text(private_directory()), "not a directory\n");
+}
+
+TEST_F(HostPrivateDirectory, DirectoryOthersMayUseIsRefused) {
+    fs::create_directory(private_directory());
+    fs::permissions(private_directory(), fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+    expect_failure(run_here(Program::comswap),
+                   "refusing the state directory " + private_directory().string() + ": ");
+    EXPECT_TRUE(fs::is_empty(private_directory()));
+}
+
+TEST_F(HostPrivateDirectory, DirectoryOfAnotherUserIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a directory to another user";
+    }
+    fs::create_directory(private_directory());
+    fs::permissions(private_directory(), fs::perms::owner_all);
+    ASSERT_EQ(chown(private_directory().c_str(), 65534, 65534), 0);
+    expect_failure(run_here(Program::comswap),
+                   "refusing the state directory " + private_directory().string() + ": ");
+    EXPECT_TRUE(fs::is_empty(private_directory()));
+}
+
+// While another holder has the lock, a run must not read the state: it sees what the holder
+// wrote before letting go.
+TEST_F(HostComPorts, RunReadsTheStateOnlyOnceItHoldsTheLock) {
+    const int lock = open((runtime.path() / lock_name).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    ProcessResult result;
+    std::thread runner([&] { result = run_here(Program::comswap); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    write_text(state(), state_text(current_boot_id(), {{0, 0}, {0x1111, 0x2222}}));
+    ASSERT_EQ(flock(lock, LOCK_UN), 0);
+    runner.join();
+    close(lock);
+
+    expect_success(result, Program::comswap);
+    EXPECT_EQ(bios_of(read_text(state())), (Bios{{0x2222, 0x1111}, {0x1111, 0x2222}}));
+}
+
+// The tools' rule, to enumerate what serial orders of runs can leave.
+Bios after_run(Bios bios, Program program) {
+    if (bios.saved.com1 == 0) {
+        bios.saved = bios.table;
+    }
+    bios.table = program == Program::comswap ? Words{bios.saved.com2, bios.saved.com1} : bios.saved;
+    return bios;
+}
+
+std::set<Bios> serial_outcomes(Bios start, int swaps, int restores) {
+    std::set<std::tuple<int, int, Bios>> reached = {{swaps, restores, start}};
+    std::vector<std::tuple<int, int, Bios>> pending(reached.begin(), reached.end());
+    std::set<Bios> outcomes;
+    while (!pending.empty()) {
+        const auto [swaps_left, restores_left, bios] = pending.back();
+        pending.pop_back();
+        if (swaps_left == 0 && restores_left == 0) {
+            outcomes.insert(bios);
+        }
+        const std::tuple<int, int, Bios> next[] = {
+            {swaps_left - 1, restores_left, after_run(bios, Program::comswap)},
+            {swaps_left, restores_left - 1, after_run(bios, Program::comrestore)},
+        };
+        for (const auto& step : next) {
+            if (std::get<0>(step) >= 0 && std::get<1>(step) >= 0 && reached.insert(step).second) {
+                pending.push_back(step);
+            }
+        }
+    }
+    return outcomes;
+}
+
+TEST_F(HostComPorts, ConcurrentRunsLeaveAStateSomeSerialOrderGives) {
+    constexpr size_t runs = 50;
+    const Bios start = {{0, 0x02F8}, {0, 0}};
+    write_text(state(), state_text(current_boot_id(), start));
+
+    std::vector<ProcessResult> results(runs);
+    std::vector<std::thread> runners;
+    for (size_t i = 0; i < runs; ++i) {
+        const Program program = i % 2 == 0 ? Program::comswap : Program::comrestore;
+        runners.emplace_back([&, i, program] { results[i] = run_here(program); });
+    }
+    for (std::thread& runner : runners) {
+        runner.join();
+    }
+    for (size_t i = 0; i < runs; ++i) {
+        SCOPED_TRACE(i);
+        expect_success(results[i], i % 2 == 0 ? Program::comswap : Program::comrestore);
+    }
+    const std::set<Bios> possible = serial_outcomes(start, runs / 2, runs / 2);
+    EXPECT_TRUE(possible.count(bios_of(read_text(state())))) << testing::PrintToString(possible);
+    EXPECT_FALSE(fs::exists(runtime.path() / temporary_name));
+}
+
+} // namespace

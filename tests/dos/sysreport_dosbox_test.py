@@ -1,0 +1,101 @@
+"""SYSREPRT.COM under DOSBox, every page checked against what SYSPROBE.COM found on the same
+machine, from a directory and with an environment string that hold '$'."""
+
+import argparse
+import datetime
+
+import dosbox_session
+import expected_report
+
+DOLLAR_VARIABLE = "DOLLAR=a$b$"
+DOLLAR_DIRECTORY = "D$R"
+# One key a pause; a fourth would be left unread.
+KEYS = b"xyz"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--pages", type=int, default=len(expected_report.PAGES))
+    arguments = parser.parse_args()
+
+    session = dosbox_session.Session(arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM"])
+    session.write("KEYS.TXT", KEYS)
+    # The probe's name is as long as the report's, and both run the same way from the same
+    # place, so DOS gives them the same environment and program segment.
+    session.run([
+        f"SET {DOLLAR_VARIABLE}",
+        f"MD {DOLLAR_DIRECTORY}",
+        f"CD {DOLLAR_DIRECTORY}",
+        r"C:\SYSPROBE < C:\KEYS.TXT > C:\PROBE.TXT",
+        r"C:\SYSREPRT < C:\KEYS.TXT > C:\REPORT.TXT",
+        r"IF ERRORLEVEL 1 ECHO nonzero >> C:\CODES.TXT",
+        r"IF NOT ERRORLEVEL 1 ECHO zero >> C:\CODES.TXT",
+    ])
+    probe = expected_report.Probe(session.read("PROBE.TXT"))
+    report = session.read("REPORT.TXT")
+    codes = session.read("CODES.TXT")
+    session.close()
+
+    checks = dosbox_session.Checks()
+    checks.equal("return code", codes, b"zero\r\n")
+    check_report(checks, probe, report, arguments.pages)
+    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s)")
+
+
+def check_report(checks, probe, report, pages):
+    scroll = expected_report.SCROLL.encode("ascii")
+    checks.equal("opening scroll", report[:len(scroll)], scroll)
+    line_end = report.find(b"\r\n", len(scroll))
+    if line_end < 0:
+        checks.true(f"no start line in {report!r}", False)
+        return
+    start_line = report[len(scroll):line_end].decode("latin-1")
+    check_start_line(checks, probe, start_line)
+
+    rest = report[line_end:]
+    expected = expected_report.expected_after_start_line(probe, pages)
+    checks.equal("report after the start line", rest, expected)
+    if rest != expected:
+        show_first_difference(checks, rest, expected)
+    checks.true("the '$' environment string is listed whole",
+                f"\t{DOLLAR_VARIABLE}\r\n".encode() in rest)
+    if pages >= 2:
+        checks.true("the '$' directory is written whole",
+                    f": \\{DOLLAR_DIRECTORY}\r\n".encode() in rest)
+
+
+def check_start_line(checks, probe, line):
+    """The clock goes on between the two programs: its values are checked by form and against
+    the probe's clock, a little earlier on the same machine."""
+    match = expected_report.START_LINE.fullmatch(line)
+    if not match:
+        checks.true(f"start line has the wrong form: {line!r}", False)
+        return
+    year, month, day, _, hour, minute, second, hundredths = expected_report.start_time(probe)
+    probed = datetime.datetime(year, month, day, hour, minute, second, hundredths * 10000)
+    month_number = expected_report.MONTH_NAMES.index(match["month_name"]) + 1
+    reported = datetime.datetime(int(match["year"]), month_number, int(match["day"]),
+                                 int(match["hour"]), int(match["minute"]), int(match["second"]),
+                                 int(match["hundredths"]) * 10000)
+    checks.equal("day name of the reported date",
+                 match["day_name"], expected_report.DAY_NAMES[(reported.weekday() + 1) % 7])
+    elapsed = (reported - probed).total_seconds()
+    checks.true(f"report started {elapsed} s after the probe, not within 0 to 60 s: {line!r}",
+                0 <= elapsed <= 60)
+
+
+def show_first_difference(checks, actual, expected):
+    for index, (a, e) in enumerate(zip(actual, expected)):
+        if a != e:
+            break
+    else:
+        index = min(len(actual), len(expected))
+    line = expected.count(b"\r\n", 0, index) + 1
+    checks.true(f"first difference at byte {index} (line {line} after the start line): "
+                f"expected {expected[index:index + 60]!r}, actual {actual[index:index + 60]!r}",
+                False)
+
+
+if __name__ == "__main__":
+    main()

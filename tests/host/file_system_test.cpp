@@ -1,0 +1,74 @@
+#include "file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string mountinfo = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                              "40 28 0:30 / /work rw,relatime - ext4 /dev/vdb rw\n"
+                              "41 40 0:31 / /work/my\\040disk rw,relatime - tmpfs tmpfs rw\n"
+                              "42 28 0:32 /sub /workspace rw,relatime - ext4 /dev/vdc rw\n"
+                              "garbage\n";
+
+TEST(FileSystem, MountPointIsTheLongestOneHoldingThePath) {
+    struct Case {
+        const char* path;
+        const char* mount_point;
+    };
+    for (const Case& c : {Case{"/", "/"},
+                          {"/home/user", "/"},
+                          {"/work", "/work"},
+                          {"/work/src/a", "/work"},
+                          {"/workshop/x", "/"},
+                          {"/workspace/x", "/workspace"},
+                          {"/work/my disk/a", "/work/my disk"},
+                          {"/work/my diskette", "/work"}}) {
+        EXPECT_EQ(host::mount_point_of(c.path, mountinfo), c.mount_point) << c.path;
+    }
+    EXPECT_EQ(host::mount_point_of("/work/a", ""), "/");
+}
+
+TEST(FileSystem, DirectoryBelowTheMountPointInDosForm) {
+    EXPECT_EQ(host::dos_directory("/work", "/work"), "");
+    EXPECT_EQ(host::dos_directory("/", "/"), "");
+    EXPECT_EQ(host::dos_directory("/work/src/a$b", "/work"), "src\\a$b");
+    EXPECT_EQ(host::dos_directory("/home/user", "/"), "home\\user");
+
+    const std::string fits(63, 'x');
+    EXPECT_EQ(host::dos_directory("/m/" + fits, "/m"), fits);
+    EXPECT_EQ(host::dos_directory("/m/" + fits + "y", "/m"), std::nullopt);
+    EXPECT_EQ(host::dos_directory("/m/" + std::string(31, 'a') + "/" + std::string(32, 'b'), "/m"),
+              std::nullopt);
+}
+
+TEST(FileSystem, FreeSpaceAsDosGivesIt) {
+    struct Case {
+        const char* name;
+        uint64_t fragment, blocks, available;
+        dos::DiskFreeSpace expected;
+    };
+    const Case cases[] = {
+        {"small, 4 KiB blocks", 4096, 1000, 250, {8, 250, 512, 1000}},
+        {"1 KiB blocks, doubled until it fits", 1024, 200000, 100000, {8, 25000, 512, 50000}},
+        {"exactly 65535 clusters", 512, 0xFFFF, 1, {1, 1, 512, 0xFFFF}},
+        {"fragments below a sector", 256, 100, 50, {1, 25, 512, 50}},
+        {"too large: clamped to 2 GiB less 32 KiB",
+         4096,
+         64'000'000,
+         16'000'000,
+         {64, 0xFFFF, 512, 0xFFFF}},
+        {"too large, little free", 4096, 64'000'000, 4096, {64, 512, 512, 0xFFFF}},
+        {"empty", 4096, 0, 0, {8, 0, 512, 0}},
+    };
+    for (const Case& c : cases) {
+        const dos::DiskFreeSpace got = host::dos_free_space(c.fragment, c.blocks, c.available);
+        EXPECT_EQ(got.sectors_per_cluster, c.expected.sectors_per_cluster) << c.name;
+        EXPECT_EQ(got.available_clusters, c.expected.available_clusters) << c.name;
+        EXPECT_EQ(got.bytes_per_sector, c.expected.bytes_per_sector) << c.name;
+        EXPECT_EQ(got.total_clusters, c.expected.total_clusters) << c.name;
+    }
+}
+
+} // namespace
