@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,160 @@ void page_one(ReportReader& report, const fake::Scenario& scenario) {
     report.chars(hex_word(memory.read_word(psp, 0x0006)) + "H" + crlf);
 }
 
+std::string on_off(uint8_t flag) {
+    return flag != 0 ? "ON\r\n" : "OFF\r\n";
+}
+
+// A byte count of the drive in the 32-bit value form; a product that passes 32 bits keeps its
+// higher digits in front.
+std::string byte_total(uint64_t value) {
+    std::string digits =
+        hex_word(static_cast<uint16_t>(value >> 16)) + hex_word(static_cast<uint16_t>(value)) + "H";
+    for (uint64_t above = value >> 32; above != 0; above >>= 4) {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[above & 0xF]);
+    }
+    return digits;
+}
+
+// Text from outside the program, up to its NUL; one without a NUL may be cut anywhere within its
+// buffer, but nothing beyond the buffer may be written.
+void outside_text(ReportReader& report, const uint8_t* buffer, size_t size, const std::string& lead,
+                  const std::string& what) {
+    const std::string bytes = report.run();
+    const std::string whole(reinterpret_cast<const char*>(buffer), size);
+    const size_t nul = whole.find('\0');
+    const bool fits = bytes.size() >= lead.size() + 2 && bytes.compare(0, lead.size(), lead) == 0 &&
+                      bytes.compare(bytes.size() - 2, 2, crlf) == 0;
+    const std::string text = fits ? bytes.substr(lead.size(), bytes.size() - lead.size() - 2) : "";
+    const bool within = nul != std::string::npos ? text == whole.substr(0, nul)
+                                                 : text == whole.substr(0, text.size());
+    if (!fits || !within) {
+        fuzz::fail(what + " written beyond its text or buffer", report.context());
+    }
+}
+
+void page_two(ReportReader& report, const fake::Scenario& scenario) {
+    report.text("Current logged drive is                : ");
+    report.chars(std::string(1, static_cast<char>('A' + scenario.default_drive)) + ":" + crlf);
+    report.text("Current Directory is                   : ");
+    if (scenario.directory) {
+        outside_text(report, scenario.directory->data(), scenario.directory->size(), "\\",
+                     "the directory");
+    } else {
+        report.text(failure_text);
+        report.chars(crlf);
+    }
+    report.text("Number of logical drives found         : ");
+    report.chars(decimal(scenario.logical_drives) + crlf);
+    report.text("Logged Drive Statistics:\r\n");
+
+    const dos::DiskFreeSpace& disk = scenario.disk;
+    const uint64_t cluster = uint64_t{disk.sectors_per_cluster} * disk.bytes_per_sector;
+    const auto used = static_cast<uint16_t>(disk.total_clusters - disk.available_clusters);
+    const std::pair<const char*, std::string> lines[] = {
+        {"       Number of available clusters    : ", hex_word(disk.available_clusters) + "H"},
+        {"       Number of clusters per drive    : ", hex_word(disk.total_clusters) + "H"},
+        {"       Number of bytes per sector      : ", hex_word(disk.bytes_per_sector) + "H"},
+        {"       Number of sectors per cluster   : ", hex_word(disk.sectors_per_cluster) + "H"},
+        {"       Bytes used on current drive     : ", byte_total(cluster * used)},
+        {"       Bytes remaining on current drive: ",
+         byte_total(cluster * disk.available_clusters)},
+        {"       Bytes capacity of current drive : ", byte_total(cluster * disk.total_clusters)},
+    };
+    for (const auto& [label, value] : lines) {
+        report.text(label);
+        report.chars(value + crlf);
+    }
+    report.text("       Write verify for drive is       : ");
+    report.text(on_off(scenario.verify_flag));
+
+    const dos::DosVersion& version = scenario.version;
+    report.text("DOS version number is                  : ");
+    report.chars(decimal(version.major) + "." + (version.minor <= 9 ? "0" : "") +
+                 decimal(version.minor) + crlf);
+    report.text("OEM number is                          : ");
+    report.chars(decimal(version.oem_number) + crlf);
+    report.text("User number is                         : ");
+    report.chars(far_address(version.user_number_high, version.user_number_low) + crlf);
+    report.text("Control C check (Break status) is      : ");
+    report.text(on_off(scenario.break_flag));
+}
+
+void page_three(ReportReader& report, const fake::Scenario& scenario) {
+    const sim::Memory& memory = fake::memory();
+    const char* vector_labels[] = {
+        "       Program terminate address (20H) : ", "       DOS function request addr (21H) : ",
+        "       Terminate address         (22H) : ", "       Control C exit address    (23H) : ",
+        "       Fatal error abort address (24H) : ",
+    };
+    report.text("Interrupt Vector Addresses:\r\n");
+    for (uint16_t index = 0; index < 5; ++index) {
+        const dos::FarAddress vector =
+            memory.read_far_address(0, static_cast<uint16_t>(0x80 + index * 4));
+        report.text(vector_labels[index]);
+        report.chars(far_address(vector.segment, vector.offset) + crlf);
+    }
+    report.chars(crlf);
+    report.text("Address from Program Segment Prefix:\r\n");
+    const std::pair<const char*, uint16_t> fields[] = {
+        {"       Program terminate address (22H) : ", 0x000A},
+        {"       Control-C address         (23H) : ", 0x000E},
+        {"       Critical err handler addr (24H) : ", 0x0012},
+    };
+    for (const auto& [label, field] : fields) {
+        const dos::FarAddress address = memory.read_far_address(scenario.psp_segment, field);
+        report.text(label);
+        report.chars(far_address(address.segment, address.offset) + crlf);
+    }
+}
+
+void page_four(ReportReader& report, const fake::Scenario& scenario) {
+    report.text("Country Dependent Information:\r\n");
+    report.chars(crlf);
+    const dos::DosVersion& version = scenario.version;
+    if (version.major < 2 || (version.major == 2 && version.minor == 0)) {
+        report.text("Properly installed only for DOS Versions above 2.00\r\n");
+        report.chars(crlf);
+    }
+    if (!scenario.country_info) {
+        report.text(failure_text);
+        return;
+    }
+    const uint8_t* info = scenario.country_info->data();
+    const std::string refusal = "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n";
+    const std::string date_lines[] = {
+        "       Set for USA standard  h:m:s m/d/y\r\n",
+        "       Set for EUROPE h:m:s d/m/y\r\n",
+        "       Set for JAPAN  y/m/d h:m:s\r\n",
+    };
+    const unsigned date_format = info[0] | unsigned{info[1]} << 8;
+    report.text(date_format < 3 ? date_lines[date_format] : refusal);
+
+    const auto field = [&](const char* label, size_t offset, size_t width, const char* what) {
+        report.text(label);
+        outside_text(report, info + offset, width, "", what);
+    };
+    field("       Currency symbol defined         : ", 0x02, 5, "the currency symbol");
+    field("       Thousands separator             : ", 0x07, 2, "the thousands separator");
+    field("       Decimal separator               : ", 0x09, 2, "the decimal separator");
+    field("       Date separator                  : ", 0x0B, 2, "the date separator");
+    field("       Time separator                  : ", 0x0D, 2, "the time separator");
+    report.text("       Number of decimal places shown  : ");
+    report.chars(decimal(info[0x10]) + crlf);
+    report.text("       Time format is                  : ");
+    const std::string time_answers[] = {"12 hour format\r\n", "24 hour format\r\n"};
+    report.text(info[0x11] < 2 ? time_answers[info[0x11]] : refusal);
+    field("       Data list separator symbol      : ", 0x16, 2, "the data list separator");
+    report.text("       Location of case mapping routine: ");
+    report.chars(far_address(static_cast<uint16_t>(info[0x14] | info[0x15] << 8),
+                             static_cast<uint16_t>(info[0x12] | info[0x13] << 8)) +
+                 crlf);
+    report.text(info[0x0F] & 1 ? "       Currency symbol comes after amount\r\n"
+                               : "       Currency symbol precedes amount\r\n");
+    report.text(info[0x0F] & 2 ? "       Is a space between currency symbol and amount\r\n"
+                               : "       Currency symbol immediately precedes amount\r\n");
+}
+
 void pause(ReportReader& report, const fake::Scenario& scenario, size_t key_number) {
     report.chars(crlf);
     report.text("Press any key to continue.....");
@@ -167,6 +322,11 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     }
     page_one(report, scenario);
     pause(report, scenario, 0);
+    page_two(report, scenario);
+    pause(report, scenario, 1);
+    page_three(report, scenario);
+    pause(report, scenario, 2);
+    page_four(report, scenario);
     report.end();
 }
 
