@@ -1,8 +1,9 @@
 # Sanitizer and fuzzing builds, and the checks that run them from the ordinary test command.
 #
 # The ordinary tree (g++) gets one extra test, `sanitized_tree`, that configures, builds and tests
-# a second tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer. That tree runs
-# the same unit and host tests, and the fuzz targets for a fixed number of runs.
+# a second tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer, without the DOS
+# build. That tree runs the same unit, host and bad-environment tests, and the fuzz targets for a
+# fixed number of runs.
 
 # Without a build type the host programs would be built unoptimised, and run slower than their
 # goals allow; a build type given on the command line still wins.
