@@ -1,10 +1,17 @@
 #include "memory.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace sim {
 
-Memory::Memory() : bytes_(memory_size, 0) {}
+// calloc hands a block this large over as fresh zero pages, which cost nothing until they are
+// touched; a machine uses only a few of its 256, so neither making nor clearing one touches all.
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
+    if (!bytes_) {
+        std::abort();
+    }
+}
 
 uint8_t* Memory::mapped_byte(uint32_t linear) const {
     for (const Mapping& mapping : mappings_) {
@@ -30,6 +37,7 @@ void Memory::write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
         return;
     }
     bytes_[linear] = value;
+    written_ = true;
 }
 
 // A word at offset FFFFh takes its high byte from offset 0 of the same segment, as on the CPU.
@@ -87,7 +95,10 @@ dos::FarAddress Memory::map_object(const void* object, uint16_t size) {
 }
 
 void Memory::clear() {
-    std::memset(bytes_.data(), 0, bytes_.size());
+    if (written_) {
+        std::memset(bytes_.get(), 0, memory_size);
+        written_ = false;
+    }
     mappings_.clear();
     next_image_offset_ = 0x100;
 }

@@ -4,6 +4,8 @@
 #include "dos_services.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace sim {
@@ -43,7 +45,12 @@ class Memory {
 
     uint8_t* mapped_byte(uint32_t linear) const;
 
-    std::vector<uint8_t> bytes_;
+    struct Release {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+
+    std::unique_ptr<uint8_t[], Release> bytes_;
+    bool written_ = false; // since the last clear
     std::vector<Mapping> mappings_;
     uint16_t program_segment_ = 0;
     uint32_t next_image_offset_ = 0x100;

@@ -80,6 +80,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
             _exit(126);
         }
+        if (options.in_child) {
+            options.in_child();
+        }
         execve(arg_pointers[0], arg_pointers.data(), environment_pointers.data());
         _exit(127);
     }

@@ -1,6 +1,7 @@
 // Runs a program as a user would, with a chosen environment and standard streams.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ProcessOptions {
     std::string input_path = "/dev/null";  // standard input; empty means closed
     std::string output_path;              // standard output to this file instead of captured
     std::string working_directory;        // empty: the test's own
+    // Runs in the child once its streams and directory are set, just before the program starts:
+    // for what the fields above cannot say (a closed stream, a terminal, a deleted directory).
+    std::function<void()> in_child;
 };
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options);

@@ -1,0 +1,474 @@
+// The host programs started in environments that a user or a script can give them by accident:
+// each run either works, or ends with one line on standard error and a non-zero code, and none
+// loses the COM record.
+#include "run_process.h"
+#include "terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessOptions;
+using test_support::ProcessResult;
+using test_support::run_process;
+
+const std::string prompt = "Press any key to continue.....";
+constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
+constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
+constexpr char state_name[] = "dostools-bios-area";
+constexpr char lock_name[] = "dostools-bios-area.lock";
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "hardening-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Four pages, three pauses, and page 4 closed by the country lines or the failure text.
+void expect_whole_report(const ProcessResult& result) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(count_of(result.out, "\r\n" + prompt), 3u);
+    const size_t last_page = result.out.rfind("Country Dependent Information:\r\n");
+    ASSERT_NE(last_page, std::string::npos);
+    const std::string tail = result.out.substr(last_page);
+    const bool country_lines =
+        tail.ends_with("       Currency symbol immediately precedes amount\r\n") ||
+        tail.ends_with("       Is a space between currency symbol and amount\r\n");
+    EXPECT_TRUE(country_lines || tail.ends_with("Sorry, there is something wrong.")) << tail;
+}
+
+// One line on standard error that starts with the program's name, and exit code 1.
+void expect_one_line_failure(const ProcessResult& result, const std::string& start) {
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n"));
+}
+
+ProcessOptions plain_options() {
+    ProcessOptions options;
+    options.environment = {"PATH=/usr/bin:/bin", "LANG=C"};
+    return options;
+}
+
+// --- Standard input ---
+
+TEST(BadStandardInput, ClosedAtItsEndOrShortOfKeysTheReportStillRunsThrough) {
+    char keys[] = "/tmp/hardening-keysXXXXXX";
+    const int fd = mkstemp(keys);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "a", 1), 1);
+    close(fd);
+    for (const std::string& input : {std::string(), std::string("/dev/null"), std::string(keys)}) {
+        SCOPED_TRACE("input '" + input + "'");
+        auto options = plain_options();
+        options.input_path = input;
+        const ProcessResult result = run_process({SYSREPORT_PATH}, options);
+        expect_whole_report(result);
+        // Only a key that was there is echoed.
+        EXPECT_EQ(count_of(result.out, prompt + "a\r\n"), input == keys ? 1u : 0u);
+    }
+    unlink(keys);
+}
+
+TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
+    const hardening::TerminalRun run =
+        hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "y", "z"});
+    ASSERT_FALSE(run.timed_out) << run.screen;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* echoed : {"x", "y", "z"}) {
+        EXPECT_EQ(count_of(run.screen, prompt + echoed), 1u) << echoed;
+    }
+    EXPECT_NE(run.screen.find("Country Dependent Information:"), std::string::npos);
+    EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
+}
+
+TEST(BadStandardInput, ControlCAtAPauseEndsTheReportAsDosDoesAndPutsTheTerminalBack) {
+    const hardening::TerminalRun run =
+        hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "\x03"});
+    ASSERT_FALSE(run.timed_out) << run.screen;
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_NE(run.screen.find(prompt + "^C"), std::string::npos);
+    EXPECT_EQ(run.screen.find("Interrupt Vector Addresses:"), std::string::npos);
+    EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
+}
+
+// --- Standard output ---
+
+enum class Output { closed, broken_pipe, full_device };
+
+struct OutputCase {
+    const char* name;
+    Output output;
+};
+
+constexpr OutputCase output_cases[] = {
+    {"closed", Output::closed},
+    {"a pipe nobody reads", Output::broken_pipe},
+    {"/dev/full", Output::full_device},
+};
+
+ProcessResult run_with_output(const std::string& program, ProcessOptions options, Output output) {
+    int unread[2] = {-1, -1};
+    if (output == Output::broken_pipe) {
+        if (pipe(unread) != 0) {
+            std::abort();
+        }
+        close(unread[0]); // no reader left: every write is EPIPE (or SIGPIPE)
+    }
+    if (output == Output::full_device) {
+        options.output_path = "/dev/full";
+    } else {
+        const int pipe_end = unread[1];
+        options.in_child = [output, pipe_end] {
+            if (output == Output::closed) {
+                close(STDOUT_FILENO);
+            } else {
+                dup2(pipe_end, STDOUT_FILENO);
+            }
+        };
+    }
+    ProcessResult result = run_process({program}, options);
+    if (unread[1] >= 0) {
+        close(unread[1]);
+    }
+    return result;
+}
+
+TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLine) {
+    for (const OutputCase& c : output_cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = run_with_output(SYSREPORT_PATH, plain_options(), c.output);
+        EXPECT_EQ(result.signal, 0);
+        expect_one_line_failure(result, "sysreport: cannot write to standard output: ");
+    }
+}
+
+std::map<std::string, std::string> state_values(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#' && line.find('=') != std::string::npos) {
+            values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+    }
+    return values;
+}
+
+std::string boot_id() {
+    std::string id = read_text("/proc/sys/kernel/random/boot_id");
+    id.erase(id.find_last_not_of("\n ") + 1);
+    return id;
+}
+
+std::string recorded_state(const char* com1, const char* com2) {
+    return "boot_id=" + boot_id() + "\ncom1=" + com1 + "\ncom2=" + com2 +
+           "\nsaved_com1=03F8\nsaved_com2=02F8\n";
+}
+
+// The record 03F8h, 02F8h, with the table as given.
+void expect_record_kept(const fs::path& state) {
+    const auto values = state_values(read_text(state));
+    EXPECT_EQ(values.count("saved_com1") ? values.at("saved_com1") : "", "03F8");
+    EXPECT_EQ(values.count("saved_com2") ? values.at("saved_com2") : "", "02F8");
+}
+
+TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenFailsAndKeepsTheRecord) {
+    for (const OutputCase& c : output_cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory runtime;
+        write_text(runtime.path() / state_name, recorded_state("03F8", "02F8"));
+        ProcessOptions options;
+        options.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
+        const ProcessResult result = run_with_output(COMSWAP_PATH, options, c.output);
+        EXPECT_EQ(result.signal, 0);
+        expect_one_line_failure(result, "comswap: cannot write to standard output: ");
+        expect_record_kept(runtime.path() / state_name);
+    }
+}
+
+// With standard input closed too, the files the tool opens take the lowest descriptors; none of
+// them may receive the line meant for standard output.
+TEST(BadStandardOutput, ComToolWithNoStandardStreamsWritesNothingIntoItsFiles) {
+    ScratchDirectory runtime;
+    const std::string state = recorded_state("03F8", "02F8");
+    write_text(runtime.path() / state_name, state);
+    ProcessOptions options;
+    options.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
+    options.input_path = "";
+    const ProcessResult result = run_with_output(COMSWAP_PATH, options, Output::closed);
+    expect_one_line_failure(result, "comswap: cannot write to standard output: ");
+    expect_record_kept(runtime.path() / state_name);
+    EXPECT_EQ(read_text(runtime.path() / state_name).find("vectors"), std::string::npos);
+    EXPECT_EQ(read_text(runtime.path() / lock_name), "");
+}
+
+// --- Environment ---
+
+struct EnvironmentListing {
+    std::vector<std::string> strings;
+    bool found = false;
+};
+
+EnvironmentListing listing_of(const std::string& out) {
+    const std::string head = "Environment Space contains:\r\n\r\n";
+    const size_t start = out.find(head);
+    const size_t end = out.find("\r\n\r\nBytes left in current segment", start);
+    EnvironmentListing listing;
+    if (start == std::string::npos || end == std::string::npos) {
+        return listing;
+    }
+    listing.found = true;
+    const std::string body = out.substr(start + head.size(), end + 2 - start - head.size());
+    for (size_t at = 0; at < body.size();) {
+        const size_t line_end = body.find("\r\n", at);
+        EXPECT_EQ(body[at], '\t');
+        listing.strings.push_back(body.substr(at + 1, line_end - at - 1));
+        at = line_end + 2;
+    }
+    return listing;
+}
+
+TEST(BadEnvironment, At32KiBEveryStringIsListedAndPastItOnlyWholeStringsThatFit) {
+    // 31 strings of 1023 characters and one of 1022, each with its NUL, and the closing NUL
+    // fill the block to exactly 32 KiB.
+    std::vector<std::string> exactly_full;
+    for (int i = 0; i < 31; ++i) {
+        exactly_full.push_back("V" + std::to_string(100 + i) + "=" +
+                               std::string(1018, static_cast<char>('a' + i % 26)));
+    }
+    exactly_full.push_back("LAST=" + std::string(1017, 'z'));
+    size_t block = 1;
+    for (const std::string& s : exactly_full) {
+        block += s.size() + 1;
+    }
+    ASSERT_EQ(block, 32768u);
+
+    auto options = plain_options();
+    options.environment = exactly_full;
+    ProcessResult result = run_process({SYSREPORT_PATH}, options);
+    expect_whole_report(result);
+    EXPECT_EQ(listing_of(result.out).strings, exactly_full);
+
+    // One byte more does not fit: that string is left out whole, the shorter one after it is kept.
+    options.environment.back() += "!";
+    options.environment.push_back("S=1");
+    result = run_process({SYSREPORT_PATH}, options);
+    expect_whole_report(result);
+    std::vector<std::string> expected(exactly_full.begin(), exactly_full.end() - 1);
+    expected.push_back("S=1");
+    EXPECT_EQ(listing_of(result.out).strings, expected);
+}
+
+TEST(BadEnvironment, StringsLongerThanTheBlockAreLeftOutWhole) {
+    auto options = plain_options();
+    options.environment = {"A=1", "HUGE=" + std::string(100000, 'h'),
+                           "B=" + std::string(32765, 'b'), "C=3"};
+    const ProcessResult result = run_process({SYSREPORT_PATH}, options);
+    expect_whole_report(result);
+    const EnvironmentListing listing = listing_of(result.out);
+    ASSERT_TRUE(listing.found);
+    EXPECT_EQ(listing.strings, (std::vector<std::string>{"A=1", "C=3"}));
+}
+
+TEST(BadEnvironment, WorkingDirectoryDeletedUnderTheProgramIsARefusedDirectory) {
+    ScratchDirectory scratch;
+    const std::string doomed = (scratch.path() / "gone").string();
+    auto options = plain_options();
+    options.in_child = [doomed] {
+        if (mkdir(doomed.c_str(), 0700) != 0 || chdir(doomed.c_str()) != 0 ||
+            rmdir(doomed.c_str()) != 0) {
+            _exit(125);
+        }
+    };
+    const ProcessResult result = run_process({SYSREPORT_PATH}, options);
+    expect_whole_report(result);
+    EXPECT_NE(result.out.find("Current Directory is                   : "
+                              "Sorry, there is something wrong.\r\n"),
+              std::string::npos);
+}
+
+// --- The COM tools' runtime directory ---
+
+ProcessResult run_tool(const char* program, const std::string& runtime,
+                       std::function<void()> in_child = {}) {
+    ProcessOptions options;
+    options.environment = {"XDG_RUNTIME_DIR=" + runtime};
+    options.in_child = std::move(in_child);
+    return run_process({program}, options);
+}
+
+TEST(BadRuntimeDirectory, MissingOneIsReportedAndNotMade) {
+    ScratchDirectory scratch;
+    const fs::path missing = scratch.path() / "no" / "such";
+    const ProcessResult result = run_tool(COMSWAP_PATH, missing.string());
+    expect_one_line_failure(result, "comswap: cannot open the runtime directory " +
+                                        missing.string() + ": ");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(scratch.path() / "no"));
+}
+
+// Root writes anywhere, so the run gives up root's rights first; the directory and its files
+// then belong to the user the run becomes.
+struct Unprivileged {
+    uid_t user = geteuid();
+    gid_t group = getegid();
+
+    Unprivileged() {
+        if (geteuid() == 0) {
+            user = 65534;
+            group = 65534;
+        }
+    }
+    void own(const fs::path& path) const {
+        if (geteuid() == 0 && chown(path.c_str(), user, group) != 0) {
+            std::abort();
+        }
+    }
+    std::function<void()> become() const {
+        return [user = user, group = group] {
+            if (geteuid() == 0 && (setgid(group) != 0 || setuid(user) != 0)) {
+                _exit(125);
+            }
+        };
+    }
+};
+
+TEST(BadRuntimeDirectory, UnwritableOneFailsInOneLineAndLeavesTheRecordAsItWas) {
+    for (const bool lock_exists : {false, true}) {
+        SCOPED_TRACE(lock_exists ? "lock file there" : "no lock file yet");
+        ScratchDirectory scratch;
+        const Unprivileged unprivileged;
+        const fs::path runtime = scratch.path() / "run";
+        fs::create_directory(runtime);
+        const std::string state = recorded_state("02F8", "03F8");
+        write_text(runtime / state_name, state);
+        unprivileged.own(runtime / state_name);
+        fs::permissions(runtime / state_name, fs::perms::owner_read | fs::perms::owner_write);
+        if (lock_exists) {
+            write_text(runtime / lock_name, "");
+            unprivileged.own(runtime / lock_name);
+            fs::permissions(runtime / lock_name, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        unprivileged.own(runtime);
+        fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec);
+        if (geteuid() == 0) {
+            unprivileged.own(scratch.path());
+        }
+
+        const ProcessResult result =
+            run_tool(COMRESTORE_PATH, runtime.string(), unprivileged.become());
+        expect_one_line_failure(result, "comrestore: cannot ");
+        EXPECT_EQ(result.out, ""); // no line claims a change that was not kept
+        EXPECT_EQ(read_text(runtime / state_name), state);
+    }
+}
+
+TEST(BadRuntimeDirectory, SymbolicLinkToTheSessionsDirectoryIsFollowed) {
+    ScratchDirectory scratch;
+    const fs::path target = scratch.path() / "real";
+    fs::create_directory(target);
+    fs::create_directory_symlink(target, scratch.path() / "link");
+    write_text(target / state_name, recorded_state("03F8", "02F8"));
+
+    const ProcessResult result = run_tool(COMSWAP_PATH, (scratch.path() / "link").string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, switched_line);
+    const auto values = state_values(read_text(target / state_name));
+    EXPECT_EQ(values.at("com1"), "02F8");
+    EXPECT_EQ(values.at("com2"), "03F8");
+    expect_record_kept(target / state_name);
+}
+
+// $XDG_RUNTIME_DIR is the session's to set; the tools take it as given, whoever owns it.
+TEST(BadRuntimeDirectory, DirectoryOfAnotherUserIsUsedWhenItCanBeWritten) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a directory to another user";
+    }
+    ScratchDirectory scratch;
+    ASSERT_EQ(chown(scratch.path().c_str(), 65534, 65534), 0);
+    const ProcessResult result = run_tool(COMRESTORE_PATH, scratch.path().string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, restored_line);
+    EXPECT_TRUE(fs::exists(scratch.path() / state_name));
+}
+
+// --- Many runs at once ---
+
+TEST(ConcurrentComTools, HundredRunsAtOnceAllSucceedAndNeverLoseTheRecord) {
+    ScratchDirectory runtime;
+    write_text(runtime.path() / state_name, recorded_state("1111", "2222"));
+    constexpr size_t runs = 100;
+    std::vector<ProcessResult> results(runs);
+    std::vector<std::thread> runners;
+    for (size_t i = 0; i < runs; ++i) {
+        runners.emplace_back([&, i] {
+            results[i] = run_tool(i % 2 ? COMRESTORE_PATH : COMSWAP_PATH, runtime.path().string());
+        });
+    }
+    for (std::thread& runner : runners) {
+        runner.join();
+    }
+    for (size_t i = 0; i < runs; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i].exit_code, 0) << results[i].err;
+        EXPECT_EQ(results[i].out, i % 2 ? restored_line : switched_line);
+    }
+    // Whatever the order, the record stays and the table is one of the two it allows.
+    const auto values = state_values(read_text(runtime.path() / state_name));
+    expect_record_kept(runtime.path() / state_name);
+    const std::string table = values.at("com1") + "," + values.at("com2");
+    EXPECT_TRUE(table == "03F8,02F8" || table == "02F8,03F8") << table;
+    EXPECT_FALSE(fs::exists(runtime.path() / "dostools-bios-area.new"));
+}
+
+} // namespace

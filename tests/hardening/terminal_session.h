@@ -1,0 +1,27 @@
+// Runs a program with a pseudo-terminal as its controlling terminal, standard input and standard
+// output, typing a key each time a prompt appears, as a user at the console would.
+#pragma once
+
+#include <string>
+#include <termios.h>
+#include <vector>
+
+namespace hardening {
+
+struct TerminalRun {
+    int exit_code = -1; // -1 when ended by a signal
+    int signal = 0;
+    std::string screen; // what the terminal showed, after its own line handling
+    std::string err;
+    struct termios before {}; // the terminal's settings before the run and after it
+    struct termios after {};
+    bool timed_out = false;
+};
+
+TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
+                            const std::string& prompt, const std::vector<std::string>& keys);
+
+// The settings a program must put back: line editing, echo, signals and input mapping.
+bool same_line_discipline(const struct termios& a, const struct termios& b);
+
+} // namespace hardening
