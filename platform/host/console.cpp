@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -101,7 +102,19 @@ void flush_console() {
     }
 }
 
+// A closed standard stream keeps its number taken, so no file the machine opens later (the COM
+// state file) can take it and receive the program's output. Read-only /dev/null gives end of input,
+// and a write to it fails just as a write to a closed stream does.
+void hold_closed_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            open("/dev/null", O_RDONLY);
+        }
+    }
+}
+
 void install_console() {
+    hold_closed_standard_streams();
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is reported as a failed write
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::signal(signal_number, on_interrupt);
