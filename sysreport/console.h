@@ -54,7 +54,8 @@ inline constexpr Text something_wrong = "Sorry, there is something wrong.$";
 void put_char(uint8_t character);
 template <size_t N> void put_text(const Text<N>& text) { dos::display_string(text.chars); }
 inline void put_text(TextRef text) { dos::display_string(text.chars); }
-// Text from outside the program: each byte before the first NUL, at most size bytes, then a line end.
+// Text from outside the program: each byte before the first NUL, at most size bytes, then a line
+// end.
 void put_asciz_line(const uint8_t* text, size_t size);
 void new_line();
 void put_hex_word(uint16_t value);

@@ -45,9 +45,7 @@ template <size_t Count> TextRef listed_or_refused(const TextRef (&texts)[Count],
     return code < Count ? texts[code] : TextRef(refusal_text);
 }
 
-uint16_t word_at(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
+uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 // A field is written up to its NUL and never past its own width, whatever DOS left in it.
 template <size_t Width> void put_text_field(const Label& label, const uint8_t (&field)[Width]) {
@@ -55,9 +53,7 @@ template <size_t Width> void put_text_field(const Label& label, const uint8_t (&
     put_asciz_line(field, Width);
 }
 
-bool is_version_2_00_or_lower() {
-    return major < 2 || (major == 2 && minor == 0);
-}
+bool is_version_2_00_or_lower() { return major < 2 || (major == 2 && minor == 0); }
 
 } // namespace
 

@@ -10,12 +10,8 @@ uint16_t offset_of(const void* object) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-uint8_t low_byte(uint16_t value) {
-    return static_cast<uint8_t>(value);
-}
-uint8_t high_byte(uint16_t value) {
-    return static_cast<uint8_t>(value >> 8);
-}
+uint8_t low_byte(uint16_t value) { return static_cast<uint8_t>(value); }
+uint8_t high_byte(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 
 } // namespace
 

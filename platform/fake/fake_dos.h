@@ -37,7 +37,7 @@ enum class Call {
 
 struct Event {
     Call call;
-    uint32_t first = 0;  // the call's arguments, where it has any
+    uint32_t first = 0; // the call's arguments, where it has any
     uint32_t second = 0;
     uint32_t third = 0;
     std::string text; // bytes written by display_char/display_string

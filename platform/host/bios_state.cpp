@@ -63,17 +63,11 @@ std::string directory_path;
 int lock_fd = -1;
 std::string current_boot_id;
 
-std::string error_text(int error) {
-    return std::strerror(error);
-}
+std::string error_text(int error) { return std::strerror(error); }
 
-std::string state_path() {
-    return directory_path + "/" + state_name;
-}
+std::string state_path() { return directory_path + "/" + state_name; }
 
-bool is_absolute(const char* path) {
-    return path && path[0] == '/';
-}
+bool is_absolute(const char* path) { return path && path[0] == '/'; }
 
 // Reads a small file whole; nullopt with errno set when it cannot be read.
 std::optional<std::string> read_small_file(int fd, size_t limit) {

@@ -32,7 +32,8 @@ Date get_date() {
 Time get_time() {
     const LocalTime now = local_time();
     return {static_cast<uint8_t>(now.fields.tm_hour), static_cast<uint8_t>(now.fields.tm_min),
-            static_cast<uint8_t>(now.fields.tm_sec), static_cast<uint8_t>(now.nanoseconds / 10'000'000)};
+            static_cast<uint8_t>(now.fields.tm_sec),
+            static_cast<uint8_t>(now.nanoseconds / 10'000'000)};
 }
 
 } // namespace dos

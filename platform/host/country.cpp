@@ -14,9 +14,7 @@ namespace {
 // Where the simulated DOS kernel keeps its case-mapping routine.
 constexpr dos::FarAddress case_map_routine = {0x13C4, 0x0116};
 
-std::string text_or_empty(const char* text) {
-    return text ? text : "";
-}
+std::string text_or_empty(const char* text) { return text ? text : ""; }
 
 // The locale is loaded only while its facts are read; the machine itself runs in the C locale.
 std::optional<LocaleFacts> environment_locale_facts() {

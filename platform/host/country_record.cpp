@@ -95,9 +95,7 @@ uint16_t date_order(const std::vector<Token>& tokens) {
     return usa;
 }
 
-bool is_printable_ascii(char c) {
-    return c >= 0x20 && c <= 0x7E;
-}
+bool is_printable_ascii(char c) { return c >= 0x20 && c <= 0x7E; }
 
 // The literal text between the first two fields of a kind: its first ASCII character other than
 // a space, else a space if it holds one.
@@ -156,9 +154,7 @@ void put_word(CountryRecord& record, size_t offset, uint16_t value) {
     record[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-bool is_given(int fact) {
-    return fact != CHAR_MAX;
-}
+bool is_given(int fact) { return fact != CHAR_MAX; }
 
 uint8_t currency_format(const LocaleFacts& facts) {
     constexpr uint8_t symbol_after = 0x01, space_between = 0x02;

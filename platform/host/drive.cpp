@@ -37,23 +37,17 @@ std::string read_mountinfo() {
 }
 
 // Drive 0 is the default drive; the others count from 1 = A.
-bool is_drive_c(uint8_t drive) {
-    return drive == 0 || drive == drive_c + 1;
-}
+bool is_drive_c(uint8_t drive) { return drive == 0 || drive == drive_c + 1; }
 
 } // namespace
 } // namespace host
 
 namespace dos {
 
-uint8_t get_default_drive() {
-    return host::drive_c;
-}
+uint8_t get_default_drive() { return host::drive_c; }
 
 // C: is the only drive that holds a file system, so it stays the default whatever is asked.
-uint8_t set_default_drive(uint8_t) {
-    return host::logical_drives;
-}
+uint8_t set_default_drive(uint8_t) { return host::logical_drives; }
 
 bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_size]) {
     if (!host::is_drive_c(drive)) {
@@ -82,8 +76,6 @@ DiskFreeSpace get_disk_free_space() {
     return host::dos_free_space(fragment, sizes.f_blocks, sizes.f_bavail);
 }
 
-uint8_t get_verify_flag() {
-    return host::verify_setting;
-}
+uint8_t get_verify_flag() { return host::verify_setting; }
 
 } // namespace dos

@@ -113,7 +113,8 @@ void boot(const char* const* environment, const char* argv0) {
     set_interrupt_vectors();
     set_bios_data_area();
 
-    const std::vector<uint8_t> block = build_environment_block(environment, dos_program_path(argv0));
+    const std::vector<uint8_t> block =
+        build_environment_block(environment, dos_program_path(argv0));
     machine_memory.write_bytes(environment_segment, 0, block.data(),
                                static_cast<uint32_t>(block.size()));
     // One paragraph of memory control block lies between the environment and the program.
@@ -125,8 +126,7 @@ void boot(const char* const* environment, const char* argv0) {
 bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
     const uint32_t linear = sim::linear_address(segment, offset);
     const uint32_t base = sim::linear_address(bios_data_segment, 0);
-    return (linear >= base && linear < base + 4) ||
-           (linear >= base + 0x8C && linear < base + 0x90);
+    return (linear >= base && linear < base + 4) || (linear >= base + 0x8C && linear < base + 0x90);
 }
 
 // The lasting words are stored first, so no output claims a change that could not be kept.
@@ -145,8 +145,9 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
 
 namespace {
 void touch(uint16_t segment, uint16_t offset) {
-    if (!persistent_area_loaded && (is_persistent_bios_word(segment, offset) ||
-                                    is_persistent_bios_word(segment, static_cast<uint16_t>(offset + 1)))) {
+    if (!persistent_area_loaded &&
+        (is_persistent_bios_word(segment, offset) ||
+         is_persistent_bios_word(segment, static_cast<uint16_t>(offset + 1)))) {
         persistent_area_loaded = true;
         load_persistent_bios_area();
     }

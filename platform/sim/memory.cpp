@@ -89,8 +89,8 @@ dos::FarAddress Memory::map_object(const void* object, uint16_t size) {
         __builtin_trap();
     }
     next_image_offset_ = (offset + size + 15) & ~uint32_t{15};
-    mappings_.push_back({linear_address(program_segment_, static_cast<uint16_t>(offset)), bytes,
-                         size});
+    mappings_.push_back(
+        {linear_address(program_segment_, static_cast<uint16_t>(offset)), bytes, size});
     return {static_cast<uint16_t>(offset), program_segment_};
 }
 

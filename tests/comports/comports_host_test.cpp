@@ -158,9 +158,7 @@ Bios bios_of(const std::string& text) {
             {hex_value(values, "saved_com1"), hex_value(values, "saved_com2")}};
 }
 
-std::string boot_id_of(const std::string& text) {
-    return state_values(text)["boot_id"];
-}
+std::string boot_id_of(const std::string& text) { return state_values(text)["boot_id"]; }
 
 std::vector<std::string> runtime_environment(const fs::path& directory) {
     return {"XDG_RUNTIME_DIR=" + directory.string()};

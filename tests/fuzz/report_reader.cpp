@@ -62,9 +62,7 @@ void ReportReader::settle() {
     expected_chars_.clear();
 }
 
-void ReportReader::text(const std::string& expected) {
-    text_one_of({expected});
-}
+void ReportReader::text(const std::string& expected) { text_one_of({expected}); }
 
 size_t ReportReader::text_one_of(std::initializer_list<std::string> choices) {
     settle();
@@ -131,9 +129,7 @@ std::string hex_word(uint16_t value) {
     return digits;
 }
 
-std::string decimal(unsigned value) {
-    return std::to_string(value);
-}
+std::string decimal(unsigned value) { return std::to_string(value); }
 
 std::string far_address(uint16_t segment, uint16_t offset) {
     return hex_word(segment) + hex_word(offset) + "H";

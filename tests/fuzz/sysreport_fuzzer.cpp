@@ -149,9 +149,7 @@ void page_one(ReportReader& report, const fake::Scenario& scenario) {
     report.chars(hex_word(memory.read_word(psp, 0x0006)) + "H" + crlf);
 }
 
-std::string on_off(uint8_t flag) {
-    return flag != 0 ? "ON\r\n" : "OFF\r\n";
-}
+std::string on_off(uint8_t flag) { return flag != 0 ? "ON\r\n" : "OFF\r\n"; }
 
 // A byte count of the drive in the 32-bit value form; a product that passes 32 bits keeps its
 // higher digits in front.

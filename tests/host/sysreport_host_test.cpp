@@ -163,9 +163,7 @@ std::set<std::string> mount_points() {
     return points;
 }
 
-uint64_t hex(const std::string& digits) {
-    return std::stoull(digits, nullptr, 16);
-}
+uint64_t hex(const std::string& digits) { return std::stoull(digits, nullptr, 16); }
 
 std::smatch must_match(const std::string& line, const std::string& pattern) {
     std::smatch match;

@@ -8,7 +8,7 @@
 namespace test_support {
 
 struct ProcessResult {
-    int exit_code = -1;   // -1 when ended by a signal
+    int exit_code = -1; // -1 when ended by a signal
     int signal = 0;
     std::string out;
     std::string err;
@@ -16,7 +16,7 @@ struct ProcessResult {
 
 struct ProcessOptions {
     std::vector<std::string> environment; // the whole environment, NAME=value
-    std::string input_path = "/dev/null";  // standard input; empty means closed
+    std::string input_path = "/dev/null"; // standard input; empty means closed
     std::string output_path;              // standard output to this file instead of captured
     std::string working_directory;        // empty: the test's own
     // Runs in the child once its streams and directory are set, just before the program starts:

@@ -22,24 +22,28 @@ struct NumberCase {
 };
 
 TEST(ConsolePrimitives, HexWordIsAlwaysFourUppercaseDigits) {
-    for (const NumberCase& c : {NumberCase{0, "0000"}, {0x00A5, "00A5"}, {0xFFFF, "FFFF"},
-                                {0x1234, "1234"}, {0xBEEF, "BEEF"}, {0x000F, "000F"}}) {
+    for (const NumberCase& c : {NumberCase{0, "0000"},
+                                {0x00A5, "00A5"},
+                                {0xFFFF, "FFFF"},
+                                {0x1234, "1234"},
+                                {0xBEEF, "BEEF"},
+                                {0x000F, "000F"}}) {
         EXPECT_EQ(written_by([&] { put_hex_word(static_cast<uint16_t>(c.value)); }), c.expected)
             << c.value;
     }
 }
 
 TEST(ConsolePrimitives, DecimalByteHasNoLeadingZeros) {
-    for (const NumberCase& c : {NumberCase{0, "0"}, {7, "7"}, {10, "10"}, {100, "100"},
-                                {205, "205"}, {255, "255"}}) {
+    for (const NumberCase& c :
+         {NumberCase{0, "0"}, {7, "7"}, {10, "10"}, {100, "100"}, {205, "205"}, {255, "255"}}) {
         EXPECT_EQ(written_by([&] { put_dec_byte(static_cast<uint8_t>(c.value)); }), c.expected)
             << c.value;
     }
 }
 
 TEST(ConsolePrimitives, DecimalWordHasNoLeadingZeros) {
-    for (const NumberCase& c : {NumberCase{0, "0"}, {1980, "1980"}, {2026, "2026"},
-                                {10000, "10000"}, {65535, "65535"}}) {
+    for (const NumberCase& c :
+         {NumberCase{0, "0"}, {1980, "1980"}, {2026, "2026"}, {10000, "10000"}, {65535, "65535"}}) {
         EXPECT_EQ(written_by([&] { put_dec_word(static_cast<uint16_t>(c.value)); }), c.expected)
             << c.value;
     }
@@ -88,8 +92,14 @@ TEST(LineForms, ValueForms) {
     const FormCase cases[] = {
         {[] { put_hex_value(0x00A5); }, "00A5H"},
         {[] { put_32_bit_value(0x0012, 0xABCD); }, "0012ABCDH"},
-        {[] { put_far_address({0x1234, 0xF000}); }, "F0001234H"},
-        {[] { put_far_address({0, 0}); }, "00000000H"},
+        {[] {
+             put_far_address({0x1234, 0xF000});
+         },
+         "F0001234H"},
+        {[] {
+             put_far_address({0, 0});
+         },
+         "00000000H"},
         {[] { put_on_off(0); }, "OFF\r\n"},
         {[] { put_on_off(1); }, "ON\r\n"},
         {[] { put_on_off(0x80); }, "ON\r\n"},

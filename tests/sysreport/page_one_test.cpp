@@ -31,9 +31,11 @@ TEST(StartTime, LineForms) {
     const Case cases[] = {
         {{1995, 3, 8, 3}, {9, 5, 3, 7}, "Program Started : Wed Mar 8, 1995     9:5:3.7\r\n"},
         {{2000, 1, 1, 6}, {0, 0, 0, 0}, "Program Started : Sat Jan 1, 2000     0:0:0.0\r\n"},
-        {{2026, 12, 31, 4}, {23, 59, 45, 7},
+        {{2026, 12, 31, 4},
+         {23, 59, 45, 7},
          "Program Started : Thu Dec 31, 2026     23:59:45.7\r\n"},
-        {{1980, 6, 15, 0}, {12, 30, 59, 99},
+        {{1980, 6, 15, 0},
+         {12, 30, 59, 99},
          "Program Started : Sun Jun 15, 1980     12:30:59.99\r\n"},
     };
     for (const Case& c : cases) {
@@ -109,11 +111,13 @@ TEST(ProcessSection, OutsideTextGoesOutCharacterByCharacter) {
 TEST(ProcessSection, EachLabelIsWrittenBeforeItsValueIsRead) {
     process_section("A=1\0\0"s, 0x00A5);
     const std::string transcript = fake::transcript();
-    EXPECT_NE(transcript.find("Environment Space begins at            : [peek_word 1000:002C]2000H"),
-              std::string::npos)
+    EXPECT_NE(
+        transcript.find("Environment Space begins at            : [peek_word 1000:002C]2000H"),
+        std::string::npos)
         << transcript;
-    EXPECT_NE(transcript.find("Bytes left in current segment          : [peek_word 1000:0006]00A5H"),
-              std::string::npos)
+    EXPECT_NE(
+        transcript.find("Bytes left in current segment          : [peek_word 1000:0006]00A5H"),
+        std::string::npos)
         << transcript;
 }
 

@@ -52,9 +52,7 @@ inline uint16_t own_segment() {
     return segment;
 }
 
-inline void put(char character) {
-    dos_call(0x0200, static_cast<uint8_t>(character));
-}
+inline void put(char character) { dos_call(0x0200, static_cast<uint8_t>(character)); }
 
 inline void put_text(const char* text) {
     while (*text != 0) {
@@ -75,9 +73,7 @@ inline void put_field(uint16_t value) {
     put_hex(value);
 }
 
-inline void end_line() {
-    put_text("\r\n");
-}
+inline void end_line() { put_text("\r\n"); }
 
 } // namespace helper
 

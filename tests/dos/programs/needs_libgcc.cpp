@@ -6,6 +6,4 @@ volatile uint64_t dividend = 1000000000000;
 volatile uint64_t divisor = 7;
 } // namespace
 
-void program_entry() {
-    dos::end_program(static_cast<uint8_t>(dividend / divisor));
-}
+void program_entry() { dos::end_program(static_cast<uint8_t>(dividend / divisor)); }

@@ -12,6 +12,4 @@ Drive drive;
 
 } // namespace
 
-void program_entry() {
-    dos::end_program(drive.number);
-}
+void program_entry() { dos::end_program(drive.number); }
