@@ -1,4 +1,5 @@
 #include "run_process.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ProcessResult;
+using test_support::read_text;
 using test_support::run_process;
+using test_support::ScratchDirectory;
+using test_support::write_text;
 
 constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
 constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
@@ -60,38 +64,6 @@ void PrintTo(const Bios& bios, std::ostream* out) {
     PrintTo(bios.table, out);
     *out << " saved ";
     PrintTo(bios.saved, out);
-}
-
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "comports-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 std::string current_boot_id() {
@@ -197,7 +169,7 @@ class HostComPorts : public testing::Test {
         return bios_of(read_text(state()));
     }
 
-    TemporaryDirectory runtime;
+    ScratchDirectory runtime;
     const Words power_on = power_on_table();
     const Words swapped = {power_on.com2, power_on.com1};
 };
@@ -307,7 +279,7 @@ class HostPrivateDirectory : public testing::Test {
         return run(program, environment);
     }
 
-    TemporaryDirectory temporary;
+    ScratchDirectory temporary;
 };
 
 TEST_F(HostPrivateDirectory, IsCreatedForTheUserAloneAndKeepsTheState) {

@@ -2,6 +2,7 @@
 // each run either works, or ends with one line on standard error and a non-zero code, and none
 // loses the COM record.
 #include "run_process.h"
+#include "scratch_files.h"
 #include "terminal_session.h"
 
 #include <gtest/gtest.h>
@@ -24,44 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::ProcessOptions;
 using test_support::ProcessResult;
+using test_support::read_text;
 using test_support::run_process;
+using test_support::ScratchDirectory;
+using test_support::write_text;
 
 const std::string prompt = "Press any key to continue.....";
 constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
 constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
 constexpr char state_name[] = "dostools-bios-area";
 constexpr char lock_name[] = "dostools-bios-area.lock";
-
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "hardening-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;
