@@ -20,12 +20,12 @@ void record_com_ports() {
 }
 
 // The table is written from the record alone, whatever it held before.
-void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status) {
+void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status_address) {
     record_com_ports();
     copy_word(direction.com1_source, com1_entry);
     copy_word(direction.com2_source, com2_entry);
     write_asciz(dos::far_address_of(direction.message));
-    dos::poke_word(exit_status.segment, exit_status.offset, 0);
+    dos::poke_word(exit_status_address.segment, exit_status_address.offset, 0);
 }
 
 } // namespace comports

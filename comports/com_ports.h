@@ -27,10 +27,24 @@ struct Direction {
 // Records the table as it stands, unless the word at saved_com1 already holds a record.
 void record_com_ports();
 // The main routine of either program, given its direction and where exit_status lies.
-void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status);
+void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status_address);
 
 // The main routines; the first address, of the program segment prefix, is not used.
 void swap_com_ports(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
 void restore_com_ports(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
+
+using MainRoutine = void (*)(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
+
+// The program's only state of its own; its low byte becomes the return code.
+inline uint16_t exit_status;
+
+// The start-up of either program: exit_status set to 0, the main routine given the two addresses,
+// then the program ended with the low byte of exit_status. A template, so each program's call of
+// its routine is direct.
+template <MainRoutine main_routine> [[noreturn]] void start_up() {
+    exit_status = 0;
+    main_routine({0, dos::entry_psp_segment()}, dos::far_address_of(exit_status));
+    dos::end_program(static_cast<uint8_t>(exit_status));
+}
 
 } // namespace comports

@@ -6,8 +6,6 @@ namespace {
 
 constexpr Direction as_recorded = {saved_com1, saved_com2, "COM1: and COM2: vectors restored.\r\n"};
 
-uint16_t exit_status;
-
 } // namespace
 
 void restore_com_ports(dos::FarAddress, dos::FarAddress exit_status_address) {
@@ -16,9 +14,4 @@ void restore_com_ports(dos::FarAddress, dos::FarAddress exit_status_address) {
 
 } // namespace comports
 
-void program_entry() {
-    using namespace comports;
-    exit_status = 0;
-    restore_com_ports({0, dos::entry_psp_segment()}, dos::far_address_of(exit_status));
-    dos::end_program(static_cast<uint8_t>(exit_status));
-}
+void program_entry() { comports::start_up<comports::restore_com_ports>(); }
