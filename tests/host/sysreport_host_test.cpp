@@ -1,4 +1,5 @@
 #include "run_process.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 using test_support::run_process;
+using test_support::ScratchDirectory;
 
 std::string line_ends(int count) {
     std::string text;
@@ -133,23 +135,6 @@ std::vector<std::string> lines_of(const std::string& page) {
     return lines;
 }
 
-// A fresh directory that removes itself, with what lies below it.
-struct ScratchDirectory {
-    std::string path;
-    ScratchDirectory() {
-        char pattern[] = "/tmp/sysreport-cwdXXXXXX";
-        const char* made = mkdtemp(pattern);
-        char resolved[PATH_MAX];
-        path = made && realpath(made, resolved) ? resolved : "";
-    }
-    ~ScratchDirectory() {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-};
-
 std::set<std::string> mount_points() {
     std::ifstream file("/proc/self/mountinfo");
     std::set<std::string> points;
@@ -173,9 +158,9 @@ std::smatch must_match(const std::string& line, const std::string& pattern) {
 
 TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path.empty());
+    ASSERT_FALSE(scratch.path().string().empty());
     auto options = controlled_environment();
-    options.working_directory = scratch.path;
+    options.working_directory = scratch.path().string();
     const auto result = run_process({SYSREPORT_PATH}, options);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::vector<std::string> pages = pages_of(result.out);
@@ -213,9 +198,10 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
 
     // The working directory is the mount point that holds it followed by the path shown.
     const std::string shown = std::regex_replace(directory[1].str(), std::regex("\\\\"), "/");
-    ASSERT_GE(scratch.path.size(), shown.size() + 1);
-    const std::string mount_point = scratch.path.substr(0, scratch.path.size() - shown.size() - 1);
-    EXPECT_EQ(scratch.path.substr(mount_point.size()), "/" + shown);
+    ASSERT_GE(scratch.path().string().size(), shown.size() + 1);
+    const std::string mount_point =
+        scratch.path().string().substr(0, scratch.path().string().size() - shown.size() - 1);
+    EXPECT_EQ(scratch.path().string().substr(mount_point.size()), "/" + shown);
     EXPECT_TRUE(mount_points().count(mount_point.empty() ? "/" : mount_point)) << mount_point;
 
     const uint64_t cluster = hex(sectors[1]) * 512;
@@ -227,7 +213,7 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     // Clusters are whole, so the capacity lies within one cluster below the file system's size,
     // unless the drive was clamped to 65535 clusters of 32 KiB.
     struct statvfs sizes;
-    ASSERT_EQ(statvfs(scratch.path.c_str(), &sizes), 0);
+    ASSERT_EQ(statvfs(scratch.path().string().c_str(), &sizes), 0);
     const uint64_t bytes = uint64_t{sizes.f_blocks} * sizes.f_frsize;
     if (bytes >= 0x7FFF8000ull) {
         EXPECT_EQ(hex(capacity[1]), 0x7FFF8000ull);
@@ -285,8 +271,8 @@ TEST(HostSysreport, LocaleThatCannotBeLoadedEndsWithTheFailureText) {
 
 TEST(HostSysreport, WorkingDirectoryTooDeepForDosIsRefused) {
     ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path.empty());
-    std::string deep = scratch.path;
+    ASSERT_FALSE(scratch.path().string().empty());
+    std::string deep = scratch.path().string();
     for (int level = 0; level < 4; ++level) {
         deep += "/" + std::string(20, static_cast<char>('a' + level));
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;

@@ -16,7 +16,7 @@ ScratchDirectory::ScratchDirectory() {
         std::perror("mkdtemp");
         std::abort();
     }
-    path_ = pattern;
+    path_ = fs::canonical(pattern); // the path a program finds as its working directory
 }
 
 ScratchDirectory::~ScratchDirectory() {

@@ -6,8 +6,8 @@
 
 namespace test_support {
 
-// A fresh private folder under the temporary directory, removed with everything in it (its own
-// permissions restored first, for tests that take them away).
+// A fresh private folder under the temporary directory, named by its canonical path, removed with
+// everything in it (its own permissions restored first, for tests that take them away).
 class ScratchDirectory {
   public:
     ScratchDirectory();
