@@ -13,7 +13,8 @@ that ends QEMU through the isa-debug-exit device at port F4h.
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
                 timeout=60)                             # seconds; a hung boot fails the test
-    report = session.read("REPORT.TXT")                 # from B: of the last boot
+    report = session.read("REPORT.TXT")                 # from B: of the last boot, or
+    config = session.read("CONFIG.SYS", drive="A")      # from its A:
     session.close()
 
 Every run() boots a new copy of the floppy and a new blank B:. Without qemu-system-i386 (Debian:
@@ -109,12 +110,14 @@ class Session:
             fail(f"QEMU exited with {completed.returncode} before AUTOEXEC.BAT reached "
                  f"{EXIT_HELPER} (a reset or a crash?):\n{completed.stderr.decode(errors='replace')}")
 
-    def read(self, name):
-        """A file from B:\\ as the last boot left it."""
-        completed = subprocess.run(["mcopy", "-n", "-i", self._drive_b, "::" + name, "-"],
+    def read(self, name, drive="B"):
+        """A file from the root of B: (or A:) as the last boot left it."""
+        image = self._drive_b if drive == "B" else self._drive_a
+        completed = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, "-"],
                                    env=self._environment, capture_output=True, check=False)
         if completed.returncode != 0:
-            fail(f"B:\\{name} was not written: {completed.stderr.decode(errors='replace').strip()}")
+            fail(f"{drive}:\\{name} was not written: "
+                 f"{completed.stderr.decode(errors='replace').strip()}")
         return completed.stdout
 
     def close(self):
