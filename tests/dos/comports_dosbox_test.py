@@ -1,6 +1,6 @@
 """COMSWAP.COM and COMRESTR.COM under DOSBox: runs in one session, where the BIOS data area lasts
-from one program to the next as on a real machine. BDA.COM sets the table and its save area
-where a step needs it and shows all four words after every step."""
+from one program to the next as on a real machine. BDA.COM sets the table and its record at
+0040:00F0 where a step needs it and shows all four words after every step."""
 
 import argparse
 
@@ -8,9 +8,50 @@ import dosbox_session
 
 SWAP = ("COMSWAP", b"COM1: and COM2: vectors switched.\r\n")
 RESTORE = ("COMRESTR", b"COM1: and COM2: vectors restored.\r\n")
+# The words at the start of a session: the machine's own two serial ports and no record.
+POWER_ON = (0x03F8, 0x02F8, 0x0000, 0x0000)
+
+
+def disk_work(drives, number):
+    """Directory listings, TYPE to files and copies, from each drive to the next (or to itself):
+    the disk BIOS at work between two runs. New names each time, so COPY never asks."""
+    lines = []
+    for source, target in zip(drives, drives[1:] + drives[:1]):
+        lines += [
+            rf"DIR {source}\ > {target}\DIR.TXT",
+            rf"TYPE {target}\DIR.TXT > {source}\TYPE.TXT",
+            rf"COPY {source}\TYPE.TXT {target}\COPY{number}.TXT > NUL",
+        ]
+    return lines
+
+
+DISK_WORK_COUNT = 6
+
+
+def machine_table_steps(drives):
+    """The machine's own table from power-on, with disk work before and after every run."""
+    swapped = (0x02F8, 0x03F8, 0x03F8, 0x02F8)
+    restored = (0x03F8, 0x02F8, 0x03F8, 0x02F8)
+    runs = [(SWAP, swapped), (RESTORE, restored), (SWAP, swapped), (SWAP, swapped),
+            (RESTORE, restored)]
+    steps = [(disk_work(drives, 1), POWER_ON)]
+    for number, (program, words) in enumerate(runs, start=2):
+        steps += [(program, words), (disk_work(drives, number), words)]
+    assert number == DISK_WORK_COUNT
+    return steps
+
+
+def check_disk_work(checks, read_on, drives):
+    """Every copy of disk_work() landed, holding a directory listing; read_on(drive, name)."""
+    for number in range(1, DISK_WORK_COUNT + 1):
+        for drive in drives:
+            checks.true(f"disk work {number} left a listing in {drive}\\COPY{number}.TXT",
+                        b"Directory of" in read_on(drive, f"COPY{number}.TXT"))
+
 
 # (step, the words COM1, COM2, saved COM1, saved COM2 after it). A step is a program to run,
-# or four words BDA.COM stores first, as a machine restart or other software would leave them.
+# four words BDA.COM stores first, as a machine restart or other software would leave them, or a
+# list of commands. These follow machine_table_steps().
 STEPS = [
     # A first run that finds COM1 at 0 records nothing that counts; the next run records again.
     ((0x0000, 0x02F8, 0x0000, 0x0000), (0x0000, 0x02F8, 0x0000, 0x0000)),
@@ -46,25 +87,51 @@ STEPS = [
 ]
 
 
-def batch_lines():
-    lines = [r"C:\BDA > C:\S00.TXT"]
-    for number, (step, _) in enumerate(STEPS, start=1):
-        if isinstance(step[0], str):
+def is_program(step):
+    return isinstance(step, tuple) and isinstance(step[0], str)
+
+
+def is_command_list(step):
+    return isinstance(step, list)
+
+
+def batch_lines(steps, programs="C:", output="C:"):
+    """Each step, then BDA.COM's words to the output drive; a program's message and return code
+    there too. A step is a program, four words for BDA.COM to store, or a list of commands."""
+    lines = [rf"{programs}\BDA > {output}\S00.TXT"]
+    for number, (step, _) in enumerate(steps, start=1):
+        if is_program(step):
             program = step[0]
             lines += [
-                rf"C:\{program} > C:\O{number:02d}.TXT",
+                rf"{programs}\{program} > {output}\O{number:02d}.TXT",
                 # The shell opens the redirection whatever the condition, so both lines append.
-                rf"IF ERRORLEVEL 1 ECHO nonzero >> C:\C{number:02d}.TXT",
-                rf"IF NOT ERRORLEVEL 1 ECHO zero >> C:\C{number:02d}.TXT",
+                rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}\C{number:02d}.TXT",
+                rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}\C{number:02d}.TXT",
             ]
+        elif is_command_list(step):
+            lines += step
         else:
-            lines.append(r"C:\BDA " + " ".join(f"{word:04X}" for word in step) + r" > NUL")
-        lines.append(rf"C:\BDA > C:\S{number:02d}.TXT")
+            lines.append(rf"{programs}\BDA " + " ".join(f"{word:04X}" for word in step) + " > NUL")
+        lines.append(rf"{programs}\BDA > {output}\S{number:02d}.TXT")
     return lines
 
 
 def state_line(words):
     return ("bda" + "".join(f" {word:04X}" for word in words) + "\r\n").encode("ascii")
+
+
+def check_steps(checks, session, steps):
+    """What batch_lines(steps) left, read through session.read()."""
+    checks.equal("BIOS data area at start", session.read("S00.TXT"), state_line(POWER_ON))
+    for number, (step, expected) in enumerate(steps, start=1):
+        if is_program(step):
+            program, message = step
+            checks.equal(f"step {number}: message of {program}",
+                         session.read(f"O{number:02d}.TXT"), message)
+            checks.equal(f"step {number}: return code of {program}",
+                         session.read(f"C{number:02d}.TXT"), b"zero\r\n")
+        checks.equal(f"step {number}: COM1, COM2, saved COM1, saved COM2",
+                     session.read(f"S{number:02d}.TXT"), state_line(expected))
 
 
 def main():
@@ -73,23 +140,14 @@ def main():
     arguments = parser.parse_args()
 
     session = dosbox_session.Session(arguments.com_dir, ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM"])
-    session.run(batch_lines())
-
+    # DOSBox starts with COM1 and COM2 listed and no record; it has the one drive C:.
+    steps = machine_table_steps(["C:"]) + STEPS
+    session.run(batch_lines(steps))
     checks = dosbox_session.Checks()
-    # DOSBox starts with COM1 and COM2 listed and no record.
-    checks.equal("BIOS data area at start", session.read("S00.TXT"),
-                 state_line((0x03F8, 0x02F8, 0x0000, 0x0000)))
-    for number, (step, expected) in enumerate(STEPS, start=1):
-        if isinstance(step[0], str):
-            program, message = step
-            checks.equal(f"step {number}: message of {program}",
-                         session.read(f"O{number:02d}.TXT"), message)
-            checks.equal(f"step {number}: return code of {program}",
-                         session.read(f"C{number:02d}.TXT"), b"zero\r\n")
-        checks.equal(f"step {number}: COM1, COM2, saved COM1, saved COM2",
-                     session.read(f"S{number:02d}.TXT"), state_line(expected))
+    check_steps(checks, session, steps)
+    check_disk_work(checks, lambda drive, name: session.read(name), ["C:"])
     session.close()
-    checks.finish(f"comswap and comrestore hold over {len(STEPS)} steps in one session")
+    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one session")
 
 
 if __name__ == "__main__":

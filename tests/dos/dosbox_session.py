@@ -1,4 +1,5 @@
-"""One batch file run in a headless DOSBox over a scratch C: drive, for the end-to-end tests."""
+"""One batch file run in a headless DOSBox over a scratch C: drive, for the end-to-end tests, and
+the checks and skip rules that the FreeDOS tests share with them."""
 
 import os
 import shutil
@@ -56,17 +57,20 @@ exit
 """
 
 
+def unavailable(message):
+    """Something the test needs is missing: the test is skipped, or fails when run under CI."""
+    if os.environ.get("CI") == "true":
+        fail(message)
+    print(f"SKIP: {message}")
+    sys.exit(SKIP_RETURN_CODE)
+
+
 def find_dosbox():
     """The dosbox command; without it the test is skipped, or fails when run under CI."""
     path = shutil.which("dosbox")
     if path:
         return path
-    message = f"dosbox is not installed: install it with `{INSTALL_COMMAND}`"
-    if os.environ.get("CI") == "true":
-        print(f"FAIL: {message}", file=sys.stderr)
-        sys.exit(1)
-    print(f"SKIP: {message}")
-    sys.exit(SKIP_RETURN_CODE)
+    unavailable(f"dosbox is not installed: install it with `{INSTALL_COMMAND}`")
 
 
 class Session:

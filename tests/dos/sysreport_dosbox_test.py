@@ -13,6 +13,31 @@ DOLLAR_DIRECTORY = "D$R"
 KEYS = b"xyz"
 
 
+def batch_lines(program_drive, output_drive):
+    """Probe and report from the same place with the same environment; their output, and the
+    report's return code, to files on output_drive."""
+    # The probe's name is as long as the report's, and both run the same way from the same
+    # place, so DOS gives them the same environment and program segment.
+    programs, output = program_drive + "\\", output_drive + "\\"
+    return [
+        f"SET {DOLLAR_VARIABLE}",
+        f"MD {DOLLAR_DIRECTORY}",
+        f"CD {DOLLAR_DIRECTORY}",
+        rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
+        rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
+        rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}CODES.TXT",
+        rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}CODES.TXT",
+    ]
+
+
+def check_run(checks, session, pages, label=""):
+    """The report and return code of one run of batch_lines(), read through session.read()."""
+    probe = expected_report.Probe(session.read("PROBE.TXT"))
+    checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
+    check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
+    return probe
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
@@ -21,56 +46,41 @@ def main():
 
     session = dosbox_session.Session(arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM"])
     session.write("KEYS.TXT", KEYS)
-    # The probe's name is as long as the report's, and both run the same way from the same
-    # place, so DOS gives them the same environment and program segment.
-    session.run([
-        f"SET {DOLLAR_VARIABLE}",
-        f"MD {DOLLAR_DIRECTORY}",
-        f"CD {DOLLAR_DIRECTORY}",
-        r"C:\SYSPROBE < C:\KEYS.TXT > C:\PROBE.TXT",
-        r"C:\SYSREPRT < C:\KEYS.TXT > C:\REPORT.TXT",
-        r"IF ERRORLEVEL 1 ECHO nonzero >> C:\CODES.TXT",
-        r"IF NOT ERRORLEVEL 1 ECHO zero >> C:\CODES.TXT",
-    ])
-    probe = expected_report.Probe(session.read("PROBE.TXT"))
-    report = session.read("REPORT.TXT")
-    codes = session.read("CODES.TXT")
-    session.close()
-
+    session.run(batch_lines("C:", "C:"))
     checks = dosbox_session.Checks()
-    checks.equal("return code", codes, b"zero\r\n")
-    check_report(checks, probe, report, arguments.pages)
+    check_run(checks, session, arguments.pages)
+    session.close()
     checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s)")
 
 
-def check_report(checks, probe, report, pages):
+def check_report(checks, probe, report, pages, label=""):
     scroll = expected_report.SCROLL.encode("ascii")
-    checks.equal("opening scroll", report[:len(scroll)], scroll)
+    checks.equal(label + "opening scroll", report[:len(scroll)], scroll)
     line_end = report.find(b"\r\n", len(scroll))
     if line_end < 0:
-        checks.true(f"no start line in {report!r}", False)
+        checks.true(f"{label}no start line in {report!r}", False)
         return
     start_line = report[len(scroll):line_end].decode("latin-1")
-    check_start_line(checks, probe, start_line)
+    check_start_line(checks, probe, start_line, label)
 
     rest = report[line_end:]
-    expected = expected_report.expected_after_start_line(probe, pages)
-    checks.equal("report after the start line", rest, expected)
+    expected = expected_report.expected_after_start_line(probe, pages, KEYS)
+    checks.equal(label + "report after the start line", rest, expected)
     if rest != expected:
-        show_first_difference(checks, rest, expected)
-    checks.true("the '$' environment string is listed whole",
-                f"\t{DOLLAR_VARIABLE}\r\n".encode() in rest)
+        show_first_difference(checks, rest, expected, label)
+    checks.true(label + "the '$' environment string is listed whole",
+                f"{probe.tab}{DOLLAR_VARIABLE}\r\n".encode() in rest)
     if pages >= 2:
-        checks.true("the '$' directory is written whole",
+        checks.true(label + "the '$' directory is written whole",
                     f": \\{DOLLAR_DIRECTORY}\r\n".encode() in rest)
 
 
-def check_start_line(checks, probe, line):
+def check_start_line(checks, probe, line, label=""):
     """The clock goes on between the two programs: its values are checked by form and against
     the probe's clock, a little earlier on the same machine."""
     match = expected_report.START_LINE.fullmatch(line)
     if not match:
-        checks.true(f"start line has the wrong form: {line!r}", False)
+        checks.true(f"{label}start line has the wrong form: {line!r}", False)
         return
     year, month, day, _, hour, minute, second, hundredths = expected_report.start_time(probe)
     probed = datetime.datetime(year, month, day, hour, minute, second, hundredths * 10000)
@@ -78,21 +88,21 @@ def check_start_line(checks, probe, line):
     reported = datetime.datetime(int(match["year"]), month_number, int(match["day"]),
                                  int(match["hour"]), int(match["minute"]), int(match["second"]),
                                  int(match["hundredths"]) * 10000)
-    checks.equal("day name of the reported date",
+    checks.equal(label + "day name of the reported date",
                  match["day_name"], expected_report.DAY_NAMES[(reported.weekday() + 1) % 7])
     elapsed = (reported - probed).total_seconds()
-    checks.true(f"report started {elapsed} s after the probe, not within 0 to 60 s: {line!r}",
-                0 <= elapsed <= 60)
+    checks.true(f"{label}report started {elapsed} s after the probe, not within 0 to 60 s: "
+                f"{line!r}", 0 <= elapsed <= 60)
 
 
-def show_first_difference(checks, actual, expected):
+def show_first_difference(checks, actual, expected, label=""):
     for index, (a, e) in enumerate(zip(actual, expected)):
         if a != e:
             break
     else:
         index = min(len(actual), len(expected))
     line = expected.count(b"\r\n", 0, index) + 1
-    checks.true(f"first difference at byte {index} (line {line} after the start line): "
+    checks.true(f"{label}first difference at byte {index} (line {line} after the start line): "
                 f"expected {expected[index:index + 60]!r}, actual {actual[index:index + 60]!r}",
                 False)
 
