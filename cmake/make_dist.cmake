@@ -73,9 +73,11 @@ if(git_checkout)
         message("dist: the sources archive holds the last commit; changes not committed are left out")
     endif()
 else()
-    # Every file of the tree but git's own and the build folders that .gitignore names.
+    # Every file of the tree but git's own and what .gitignore names: build folders at the top,
+    # Python's byte-code caches anywhere.
     file(GLOB_RECURSE source_files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
     list(FILTER source_files EXCLUDE REGEX "^(\\.git|build[^/]*)(/|$)")
+    list(FILTER source_files EXCLUDE REGEX "(^|/)__pycache__/")
     file(RELATIVE_PATH binary_inside ${SOURCE_DIR} ${BINARY_DIR})
     if(NOT binary_inside MATCHES "^\\.\\./" AND NOT binary_inside STREQUAL "")
         list(FILTER source_files EXCLUDE REGEX "^${binary_inside}/")

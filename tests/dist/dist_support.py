@@ -74,7 +74,7 @@ def is_git_checkout(source_dir):
 
 def source_files(source_dir):
     """{path: bytes} of the sources the package must carry: the last commit, or in a tree that is
-    not a git checkout its files outside .git and the build folders."""
+    not a git checkout its files outside .git, the build folders and Python's caches."""
     if is_git_checkout(source_dir):
         listing = run(["git", "-C", source_dir, "ls-tree", "-r", "-z", "HEAD"]).split(b"\0")
         entries = [line.split(b"\t", 1) for line in listing if line]
@@ -90,6 +90,7 @@ def source_files(source_dir):
     files = {}
     for folder, subfolders, names in os.walk(source_dir):
         relative = os.path.relpath(folder, source_dir)
+        subfolders[:] = [name for name in subfolders if name != "__pycache__"]
         if relative == ".":
             subfolders[:] = [name for name in subfolders if not re.match(r"^(\.git|build)", name)]
             names = [name for name in names if name != ".git"]
