@@ -29,6 +29,8 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_holders REGEX "^Copyright ")
+list(TRANSFORM copyright_holders REPLACE "^Copyright (\\(c\\) )?" "")
 list(FILTER license_lines EXCLUDE REGEX "^(MIT License|Copyright .*)$")
 list(POP_FRONT license_lines)
 set(license_body "")
@@ -43,7 +45,7 @@ file(WRITE ${packaging_dir}/copyright
      "Upstream-Name: ${PROJECT_NAME}\n"
      "\n"
      "Files: *\n"
-     "Copyright: 2026 the dostools authors\n"
+     "Copyright: ${copyright_holders}\n"
      "License: Expat\n"
      "\n"
      "License: Expat\n"
