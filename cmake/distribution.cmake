@@ -1,24 +1,145 @@
-# Installing and packaging: the host programs to bin/, the .COM files and a README.TXT for DOS
-# users (CR LF line ends) to the data directory, and dos_zip, a zip of the DOS files.
+# Installing and packaging. `cmake --install` puts the host programs in bin/, their manual pages
+# in share/man/man1/, the .COM files with README.TXT and LICENSE.TXT for DOS users (CR LF line
+# ends) in share/dostools/ and the copyright notice in share/doc/dostools/. The dist target makes
+# build/dist/: the FreeDOS package, the floppy image, the Debian package and dostools-dos.zip.
 include(GNUInstallDirs)
+
+set(DOSTOOLS_MAINTAINER "the dostools authors <dostools@example.org>"
+    CACHE STRING "Maintainer named by the Debian and FreeDOS packages, as Name <address>")
 
 get_property(host_programs GLOBAL PROPERTY dos_program_targets)
 install(TARGETS ${host_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+
+# Debian ships manual pages compressed; -n keeps the name and time out of the gzip header.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(man_pages)
+foreach(program IN LISTS host_programs)
+    set(page ${packaging_dir}/man/${program}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/dist/man/${program}.1 ${page} @ONLY)
+    add_custom_command(OUTPUT ${page}.gz
+                       COMMAND ${GZIP_PROGRAM} -9nkf ${page}
+                       DEPENDS ${page}
+                       VERBATIM)
+    list(APPEND man_pages ${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_holders REGEX "^Copyright ")
+list(TRANSFORM copyright_holders REPLACE "^Copyright (\\(c\\) )?" "")
+list(FILTER license_lines EXCLUDE REGEX "^(MIT License|Copyright .*)$")
+list(POP_FRONT license_lines)
+set(license_body "")
+foreach(line IN LISTS license_lines)
+    if(line STREQUAL "")
+        set(line ".")
+    endif()
+    string(APPEND license_body " ${line}\n")
+endforeach()
+file(WRITE ${packaging_dir}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${PROJECT_NAME}\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: ${copyright_holders}\n"
+     "License: Expat\n"
+     "\n"
+     "License: Expat\n"
+     "${license_body}")
+# The changelog of a native Debian package, compressed as the manual pages are.
+configure_file(${PROJECT_SOURCE_DIR}/dist/changelog ${packaging_dir}/changelog @ONLY)
+add_custom_command(OUTPUT ${packaging_dir}/changelog.gz
+                   COMMAND ${GZIP_PROGRAM} -9nkf ${packaging_dir}/changelog
+                   DEPENDS ${packaging_dir}/changelog
+                   VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${packaging_dir}/changelog.gz)
+install(FILES ${packaging_dir}/copyright ${packaging_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(DOS_BUILD_NEEDED_MESSAGE "the DOS files need the DOS build: configure with -DBUILD_DOS_PROGRAMS=ON")
 if(NOT TARGET dos_programs)
+    foreach(target IN ITEMS dist dos_zip)
+        add_custom_target(${target} COMMAND ${CMAKE_COMMAND} -E echo "${target}: ${DOS_BUILD_NEEDED_MESSAGE}"
+                          COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+    endforeach()
     return()
 endif()
 
-set(dos_readme ${CMAKE_BINARY_DIR}/dist/README.TXT)
+set(dos_readme ${packaging_dir}/README.TXT)
+set(dos_license ${packaging_dir}/LICENSE.TXT)
 configure_file(${PROJECT_SOURCE_DIR}/dist/README.TXT ${dos_readme} @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${dos_com_files} ${dos_readme} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${dos_license} @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${dos_com_files} ${dos_readme} ${dos_license}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 
-set(dos_zip ${CMAKE_BINARY_DIR}/dist/${PROJECT_NAME}-dos.zip)
-list(TRANSFORM dos_program_names APPEND ".COM" OUTPUT_VARIABLE dos_com_names)
-add_custom_command(OUTPUT ${dos_zip}
-                   COMMAND ${CMAKE_COMMAND} -E copy ${dos_com_files} ${CMAKE_BINARY_DIR}/dist
-                   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/dist
-                           ${CMAKE_COMMAND} -E tar cf ${dos_zip} --format=zip README.TXT ${dos_com_names}
-                   DEPENDS dos_programs ${dos_com_files} ${dos_readme}
-                   VERBATIM)
-add_custom_target(dos_zip DEPENDS ${dos_zip})
+# The Debian package of the host build, made by the dist script with cpack.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE debian_architecture
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_VENDOR "the dostools authors")
+set(CPACK_PACKAGE_CONTACT "${DOSTOOLS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS system report and COM1/COM2 swap tools")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Three small DOS console programs, built for Linux over a simulated DOS\n"
+       "machine that answers with the host's facts where it has them:\n"
+       " - sysreport writes a four-page report on the running DOS system;\n"
+       " - comswap and comrestore exchange and restore the COM1 and COM2 entries\n"
+       "   of the BIOS serial-port table, which the host machine keeps until the\n"
+       "   host restarts.\n"
+       "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox\n"
+       "on a 386 or later are in /usr/share/dostools.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
+# Source packages come from git in the dist script, never from a tree that holds builds.
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
+
+# Everything the dist script needs, in a file of its own so that a test can run the script over
+# another source tree or into another folder by setting some of these first.
+set(dist_settings ${CMAKE_BINARY_DIR}/dist_settings.cmake)
+set(dist_settings_text "# Written by the configure step for cmake/make_dist.cmake.\n")
+foreach(setting IN ITEMS
+        "SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        "BINARY_DIR=${CMAKE_BINARY_DIR}"
+        "OUT_DIR=${CMAKE_BINARY_DIR}/dist"
+        "WORK_DIR=${CMAKE_BINARY_DIR}/dist-work"
+        "PROJECT_NAME=${PROJECT_NAME}"
+        "PROJECT_VERSION=${PROJECT_VERSION}"
+        "DOSTOOLS_MAINTAINER=${DOSTOOLS_MAINTAINER}"
+        "DEBIAN_ARCHITECTURE=${debian_architecture}"
+        "COM_FILES=${dos_com_files}"
+        "README_TXT=${dos_readme}"
+        "LICENSE_TXT=${dos_license}"
+        "LSM_TEMPLATE=${PROJECT_SOURCE_DIR}/dist/DOSTOOLS.LSM"
+        "CPACK_COMMAND=${CMAKE_CPACK_COMMAND}"
+        "CPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake")
+    string(FIND "${setting}" "=" split)
+    string(SUBSTRING "${setting}" 0 ${split} name)
+    math(EXPR split "${split} + 1")
+    string(SUBSTRING "${setting}" ${split} -1 value)
+    string(APPEND dist_settings_text "if(NOT DEFINED ${name})\n    set(${name} [==[${value}]==])\nendif()\n")
+endforeach()
+file(WRITE ${dist_settings} "${dist_settings_text}")
+
+function(add_dist_target target)
+    add_custom_target(${target}
+                      COMMAND ${CMAKE_COMMAND} -DSETTINGS=${dist_settings} "-DARTIFACTS=${ARGN}"
+                              -P ${PROJECT_SOURCE_DIR}/cmake/make_dist.cmake
+                      VERBATIM)
+    add_dependencies(${target} dos_programs)
+endfunction()
+
+add_dist_target(dos_zip dos_zip)
+add_dist_target(dist freedos floppy deb dos_zip)
+add_dependencies(dist man_pages changelog ${host_programs})

@@ -1,0 +1,4 @@
+# Builds in different folders give the same binaries: the debug information, and with it the
+# GNU build id that survives stripping, names files relative to the trees, not where they lie.
+# GCC tries the last map first, so the build tree wins when it lies inside the source tree.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)

@@ -1,0 +1,141 @@
+"""What the tests of the distribution files share: the build's paths, the tools they need, the
+moment every date in the files should show, and the files they should hold."""
+
+import argparse
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from dosbox_session import SKIP_RETURN_CODE, Checks, fail  # noqa: E402  (shared with the DOS tests)
+
+__all__ = ["Checks", "fail", "arguments", "require", "require_dist_tools", "run", "epoch",
+           "utc", "source_files", "dos_files", "dos_text", "debian_architecture", "DOS_PROGRAMS"]
+
+# The tools `dist` runs, by the Debian package that brings them.
+DIST_TOOLS = {"mformat": "mtools", "mcopy": "mtools", "mdir": "mtools", "dpkg-deb": "dpkg",
+              "dpkg-shlibdeps": "dpkg-dev"}
+
+
+def arguments(*extra):
+    """The build's paths; extra names further options of the test itself."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--version", required=True)
+    for name in extra:
+        parser.add_argument(name, required=True)
+    parsed = parser.parse_args()
+    parsed.source_dir = os.path.abspath(parsed.source_dir)
+    parsed.build_dir = os.path.abspath(parsed.build_dir)
+    parsed.dist_dir = os.path.join(parsed.build_dir, "dist")
+    parsed.packaging_dir = os.path.join(parsed.build_dir, "packaging")
+    parsed.com_dir = os.path.join(parsed.build_dir, "dos", "com")
+    return parsed
+
+
+def require(tools):
+    """Each tool (name: Debian package) on PATH; a missing one skips the test, or fails it
+    under CI."""
+    missing = {name: package for name, package in tools.items() if shutil.which(name) is None}
+    if not missing:
+        return
+    packages = " ".join(sorted(set(missing.values())))
+    message = f"{', '.join(sorted(missing))} not installed: install with `apt-get install -y {packages}`"
+    if os.environ.get("CI") == "true":
+        fail(message)
+    print(f"SKIP: {message}")
+    sys.exit(SKIP_RETURN_CODE)
+
+
+def require_dist_tools():
+    require(DIST_TOOLS)
+
+
+def run(command, **options):
+    """The command's standard output; its failure fails the test."""
+    completed = subprocess.run(command, capture_output=True, check=False, **options)
+    if completed.returncode != 0:
+        fail(f"{' '.join(command)} exited with {completed.returncode}:\n"
+             f"{completed.stdout.decode(errors='replace')}{completed.stderr.decode(errors='replace')}")
+    return completed.stdout
+
+
+def is_git_checkout(source_dir):
+    if shutil.which("git") is None:
+        return False
+    completed = subprocess.run(["git", "-C", source_dir, "rev-parse", "--show-toplevel"],
+                               capture_output=True, text=True, check=False)
+    return completed.returncode == 0 and completed.stdout.strip() == os.path.realpath(source_dir)
+
+
+def source_files(source_dir):
+    """{path: bytes} of the sources the package must carry: the last commit, or in a tree that is
+    not a git checkout its files outside .git, the build folders and Python's caches."""
+    if is_git_checkout(source_dir):
+        listing = run(["git", "-C", source_dir, "ls-tree", "-r", "-z", "HEAD"]).split(b"\0")
+        entries = [line.split(b"\t", 1) for line in listing if line]
+        objects = b"".join(info.split()[2] + b"\n" for info, _ in entries)
+        batch = run(["git", "-C", source_dir, "cat-file", "--batch"], input=objects)
+        files = {}
+        for _, path in entries:
+            header, batch = batch.split(b"\n", 1)
+            size = int(header.split()[2])
+            files[path.decode()] = batch[:size]
+            batch = batch[size + 1:]
+        return files
+    files = {}
+    for folder, subfolders, names in os.walk(source_dir):
+        relative = os.path.relpath(folder, source_dir)
+        subfolders[:] = [name for name in subfolders if name != "__pycache__"]
+        if relative == ".":
+            subfolders[:] = [name for name in subfolders if not re.match(r"^(\.git|build)", name)]
+            names = [name for name in names if name != ".git"]
+        for name in names:
+            path = os.path.normpath(os.path.join(relative, name))
+            with open(os.path.join(folder, name), "rb") as file:
+                files[path] = file.read()
+    return files
+
+
+def epoch(source_dir):
+    """The moment the files are dated: SOURCE_DATE_EPOCH, else the last commit's time, else the
+    newest source file's."""
+    if "SOURCE_DATE_EPOCH" in os.environ:
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    if is_git_checkout(source_dir):
+        return int(run(["git", "-C", source_dir, "log", "-1", "--format=%ct", "HEAD"]))
+    return max(int(os.stat(os.path.join(source_dir, path)).st_mtime) for path in source_files(source_dir))
+
+
+def utc(moment):
+    return datetime.datetime.fromtimestamp(moment, datetime.timezone.utc)
+
+
+DOS_PROGRAMS = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+
+
+def dos_text(parsed, path):
+    """A text of the source tree as DOS users get it: version filled in, CR LF line ends."""
+    with open(os.path.join(parsed.source_dir, path), "rb") as file:
+        text = file.read().replace(b"@PROJECT_VERSION@", parsed.version.encode())
+    return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def dos_files(parsed):
+    """{8.3 name: bytes} of the files shipped to DOS users: the .COM files the build made, and
+    the notes and licence from the source tree."""
+    files = {}
+    for name in DOS_PROGRAMS:
+        with open(os.path.join(parsed.com_dir, name), "rb") as file:
+            files[name] = file.read()
+    files["README.TXT"] = dos_text(parsed, os.path.join("dist", "README.TXT"))
+    files["LICENSE.TXT"] = dos_text(parsed, "LICENSE")
+    return files
+
+
+def debian_architecture():
+    return run(["dpkg", "--print-architecture"]).decode().strip()
