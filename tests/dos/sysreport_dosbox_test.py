@@ -1,5 +1,7 @@
 """SYSREPRT.COM under DOSBox, every page checked against what SYSPROBE.COM found on the same
-machine, from a directory and with an environment string that hold '$'."""
+machine, from a directory and with an environment string that hold '$'. STACKUSE.COM measures
+how deep the report's stack went. With --hooked, HOOK.COM is resident from the start and armed
+for the report's run alone: the report must come out the same."""
 
 import argparse
 import datetime
@@ -16,31 +18,46 @@ KEYS = b"xyz"
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--elf-dir", required=True)
     parser.add_argument("--pages", type=int, default=len(expected_report.PAGES))
+    parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    session = dosbox_session.Session(arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM"])
+    hook = dosbox_session.Hook(arguments.hooked, arguments.com_dir)
+    stack = dosbox_session.StackMeter(f"{arguments.elf_dir}/SYSREPRT.elf", "REP", hook)
+    session = dosbox_session.Session(
+        arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"])
     session.write("KEYS.TXT", KEYS)
-    # The probe's name is as long as the report's, and both run the same way from the same
-    # place, so DOS gives them the same environment and program segment.
+    # The probe's and STACKUSE's names are as long as the report's, and all run the same way
+    # from the same place, so DOS gives them the same environment and program segment.
     session.run([
+        *hook.install(),
         f"SET {DOLLAR_VARIABLE}",
         f"MD {DOLLAR_DIRECTORY}",
         f"CD {DOLLAR_DIRECTORY}",
         r"C:\SYSPROBE < C:\KEYS.TXT > C:\PROBE.TXT",
+        stack.fill(),
+        *hook.arm(),
         r"C:\SYSREPRT < C:\KEYS.TXT > C:\REPORT.TXT",
         r"IF ERRORLEVEL 1 ECHO nonzero >> C:\CODES.TXT",
         r"IF NOT ERRORLEVEL 1 ECHO zero >> C:\CODES.TXT",
+        *hook.disarm(),
+        stack.measure(),
     ])
     probe = expected_report.Probe(session.read("PROBE.TXT"))
     report = session.read("REPORT.TXT")
     codes = session.read("CODES.TXT")
-    session.close()
 
     checks = dosbox_session.Checks()
+    hook.check(checks, session)
     checks.equal("return code", codes, b"zero\r\n")
     check_report(checks, probe, report, arguments.pages)
-    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s)")
+    segment = stack.check(checks, session, "sysreport")
+    if segment is not None:
+        checks.equal("segment of STACKUSE and the probe", segment, probe.one("psp")[0])
+    session.close()
+    hooked = " with the INT 21h hook armed" if arguments.hooked else ""
+    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s){hooked}")
 
 
 def check_report(checks, probe, report, pages):

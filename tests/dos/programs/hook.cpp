@@ -1,10 +1,12 @@
 // HOOK.COM: a resident INT 21h hook that behaves like a 386 handler saving only the 16-bit
 // registers. While armed it hands every call back with new upper halves in EAX, EBX, ECX, EDX,
 // ESI, EDI and EBP and new values in FS and GS, a different pattern each call; the 16-bit
-// registers, the flags DOS returns and DS, ES are left as DOS gave them.
+// registers, the flags DOS returns and DS, ES are left as DOS gave them. EXEC (AH=4Bh) alone
+// is passed on untouched.
 //
 //   HOOK ON    installs the hook (first run, stays resident) or arms it again
 //   HOOK OFF   disarms it, so that a program can run unharmed
+//   HOOK TEST  makes one call and says whether the upper half of EBX came back changed
 //
 // Return code 0, or 1 for OFF with no hook resident, 2 for any other command line. The hook
 // answers its own private call (AH=FAh, AL=1 arm or 0 disarm, BX="HK") with BX="OK".
@@ -36,7 +38,12 @@ handler:
     iret
 .Lnot_ours:
     cmpb $0, %cs:armed
+    je .Lpassed_on
+    # EXEC goes on as it came: DOS takes the caller's return address for the terminate address
+    # of the program it starts, and that must stay the shell's, hook or not.
+    cmp $0x4B, %ah
     jne .Lscrambled
+.Lpassed_on:
     ljmp *%cs:old_vector
 .Lscrambled:
     # As DOS does on entry: interrupts on, whatever the interrupt left.
@@ -81,6 +88,8 @@ install:
     cmp $' ', %al
     je .Lblank
     and $0xDF, %al
+    cmp $'T', %al
+    je .Ltest
     cmp $'O', %al
     jne .Lusage
     lodsb
@@ -154,6 +163,16 @@ install:
     mov $0x3100, %ax
     int $0x21
 
+.Ltest:
+    xor %ebx, %ebx
+    mov $0x19, %ah
+    int $0x21
+    shr $16, %ebx
+    mov $intact_text, %dx
+    jz .Lsay
+    mov $scrambled_text, %dx
+    jmp .Lsay
+
 .Lusage:
     mov $usage_text, %dx
     mov $0x09, %ah
@@ -169,8 +188,12 @@ disarmed_text:
     .ascii "INT 21h hook disarmed\r\n$"
 not_resident_text:
     .ascii "INT 21h hook not resident\r\n$"
+intact_text:
+    .ascii "INT 21h hook leaves the upper halves\r\n$"
+scrambled_text:
+    .ascii "INT 21h hook scrambles the upper halves\r\n$"
 usage_text:
-    .ascii "usage: HOOK ON|OFF\r\n$"
+    .ascii "usage: HOOK ON|OFF|TEST\r\n$"
 
     .code16gcc
     .popsection
