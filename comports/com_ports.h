@@ -11,9 +11,10 @@ namespace comports {
 inline constexpr uint16_t bios_data_segment = 0x0040;
 inline constexpr uint16_t com1_entry = 0x0000;
 inline constexpr uint16_t com2_entry = 0x0002;
-// The record; 0 at saved_com1 means that there is none.
-inline constexpr uint16_t saved_com1 = 0x008C;
-inline constexpr uint16_t saved_com2 = 0x008E;
+// The record, in the inter-application communication area that the BIOS leaves to programs
+// (the disk BIOS rewrites 008Ch-008Fh on disk work); 0 at saved_com1 means that there is none.
+inline constexpr uint16_t saved_com1 = 0x00F0;
+inline constexpr uint16_t saved_com2 = 0x00F2;
 
 inline constexpr uint16_t message_size = 36;
 

@@ -37,8 +37,8 @@ struct LastingWord {
 constexpr LastingWord lasting_words[] = {
     {"com1", 0x0000},
     {"com2", 0x0002},
-    {"saved_com1", 0x008C},
-    {"saved_com2", 0x008E},
+    {"saved_com1", 0x00F0},
+    {"saved_com2", 0x00F2},
 };
 constexpr size_t lasting_word_count = sizeof lasting_words / sizeof lasting_words[0];
 

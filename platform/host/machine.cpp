@@ -126,7 +126,7 @@ void boot(const char* const* environment, const char* argv0) {
 bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
     const uint32_t linear = sim::linear_address(segment, offset);
     const uint32_t base = sim::linear_address(bios_data_segment, 0);
-    return (linear >= base && linear < base + 4) || (linear >= base + 0x8C && linear < base + 0x90);
+    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
 }
 
 // The lasting words are stored first, so no output claims a change that could not be kept.

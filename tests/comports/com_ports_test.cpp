@@ -96,7 +96,7 @@ const SequenceCase sequence_cases[] = {
     {"COM2 0: comrestore after comswap", empty, {A, 0}, {swap, restore}, {A, 0}, {A, 0}},
     {"record present before any run: comswap", {C, D}, {A, B}, {swap}, {C, D}, {D, C}},
     {"record present before any run: comrestore", {C, D}, {A, B}, {restore}, {C, D}, {C, D}},
-    {"only the word at 008Ch decides", {0, D}, {A, B}, {restore}, {A, B}, {A, B}},
+    {"only the word at 00F0h decides", {0, D}, {A, B}, {restore}, {A, B}, {A, B}},
     {"table changed between runs: comrestore",
      empty,
      {A, B},
@@ -152,11 +152,11 @@ TEST(ComPortRun, FirstComswapMakesItsRequestsInOrder) {
     set_words(com1_entry, com2_entry, {A, B});
     next_program = Program::comswap;
     fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 0040:008C]"
-                                  "[peek_word 0040:0000][poke_word 0040:008C=03F8]"
-                                  "[peek_word 0040:0002][poke_word 0040:008E=02F8]"
-                                  "[peek_word 0040:008E][poke_word 0040:0000=02F8]"
-                                  "[peek_word 0040:008C][poke_word 0040:0002=03F8]"
+    EXPECT_EQ(fake::transcript(), "[peek_word 0040:00F0]"
+                                  "[peek_word 0040:0000][poke_word 0040:00F0=03F8]"
+                                  "[peek_word 0040:0002][poke_word 0040:00F2=02F8]"
+                                  "[peek_word 0040:00F2][poke_word 0040:0000=02F8]"
+                                  "[peek_word 0040:00F0][poke_word 0040:0002=03F8]"
                                   "COM1: and COM2: vectors switched.\r\n"
                                   "[poke_word 1000:0100=0000][end_program 0]");
 }
@@ -167,9 +167,9 @@ TEST(ComPortRun, LaterComrestoreMakesItsRequestsInOrder) {
     set_words(com1_entry, com2_entry, {A, B});
     next_program = Program::comrestore;
     fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 0040:008C]"
-                                  "[peek_word 0040:008C][poke_word 0040:0000=03E8]"
-                                  "[peek_word 0040:008E][poke_word 0040:0002=02E8]"
+    EXPECT_EQ(fake::transcript(), "[peek_word 0040:00F0]"
+                                  "[peek_word 0040:00F0][poke_word 0040:0000=03E8]"
+                                  "[peek_word 0040:00F2][poke_word 0040:0002=02E8]"
                                   "COM1: and COM2: vectors restored.\r\n"
                                   "[poke_word 1000:0100=0000][end_program 0]");
 }

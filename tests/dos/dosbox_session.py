@@ -1,4 +1,5 @@
-"""One batch file run in a headless DOSBox over a scratch C: drive, for the end-to-end tests."""
+"""One batch file run in a headless DOSBox over a scratch C: drive, for the end-to-end tests, and
+the checks and skip rules that the FreeDOS tests share with them."""
 
 import os
 import shutil
@@ -56,17 +57,20 @@ exit
 """
 
 
+def unavailable(message):
+    """Something the test needs is missing: the test is skipped, or fails when run under CI."""
+    if os.environ.get("CI") == "true":
+        fail(message)
+    print(f"SKIP: {message}")
+    sys.exit(SKIP_RETURN_CODE)
+
+
 def find_dosbox():
     """The dosbox command; without it the test is skipped, or fails when run under CI."""
     path = shutil.which("dosbox")
     if path:
         return path
-    message = f"dosbox is not installed: install it with `{INSTALL_COMMAND}`"
-    if os.environ.get("CI") == "true":
-        print(f"FAIL: {message}", file=sys.stderr)
-        sys.exit(1)
-    print(f"SKIP: {message}")
-    sys.exit(SKIP_RETURN_CODE)
+    unavailable(f"dosbox is not installed: install it with `{INSTALL_COMMAND}`")
 
 
 class Session:
@@ -143,7 +147,7 @@ class Checks:
 
 
 # What DOS, BIOS handlers and resident programs may push on a program's stack beyond what a
-# DOSBox run shows; the start-up's stack_reserve must cover the deepest stack measured plus this.
+# measured run shows; the start-up's stack_reserve must cover the deepest stack plus this.
 STACK_MARGIN = 256
 HOOK_INSTALLED = b"INT 21h hook installed and armed\r\nINT 21h hook scrambles the upper halves\r\n"
 
@@ -158,29 +162,33 @@ def elf_symbol(elf, name):
 
 
 class Hook:
-    """HOOK.COM around the runs of the programs under test; without hooked, no lines at all.
+    """HOOK.COM around the runs of the programs under test; when not hooked, no lines at all.
     install() leaves it resident but disarmed, so that the helpers run unharmed and DOS loads
-    every later program at the same segment."""
+    every later program at the same segment. HOOK.COM is on the programs drive, its messages go
+    to the output drive (both "C:" or the like)."""
 
-    def __init__(self, hooked, com_dir):
+    def __init__(self, hooked, com_dir, programs="C:", output="C:"):
         self.hooked = hooked
+        self.hook = rf"{programs}\HOOK"
+        self.output = output
         # HOOK.COM's runs load at the programs' segment too: what lies below this they overwrite.
         self.image_end = 0x100 + os.path.getsize(os.path.join(com_dir, "HOOK.COM")) if hooked else 0
 
     def install(self):
         if not self.hooked:
             return []
-        return [r"C:\HOOK ON > C:\HOOK.TXT", r"C:\HOOK TEST >> C:\HOOK.TXT", r"C:\HOOK OFF > NUL"]
+        return [rf"{self.hook} ON > {self.output}\HOOK.TXT",
+                rf"{self.hook} TEST >> {self.output}\HOOK.TXT", rf"{self.hook} OFF > NUL"]
 
     def arm(self):
-        return [r"C:\HOOK ON > NUL"] if self.hooked else []
+        return [rf"{self.hook} ON > NUL"] if self.hooked else []
 
     def disarm(self):
-        return [r"C:\HOOK OFF > NUL"] if self.hooked else []
+        return [rf"{self.hook} OFF > NUL"] if self.hooked else []
 
-    def check(self, checks, session):
+    def check(self, checks, session, label=""):
         if self.hooked:
-            checks.equal("HOOK.COM installed and scrambling", session.read("HOOK.TXT"),
+            checks.equal(label + "HOOK.COM installed and scrambling", session.read("HOOK.TXT"),
                          HOOK_INSTALLED)
 
 
@@ -189,20 +197,22 @@ class StackMeter:
     its own: how deep that run's stack went, checked against the start-up's reserve. name tells
     the measurements of one session apart (a few letters, part of a DOS file name)."""
 
-    def __init__(self, elf, name, hook):
+    def __init__(self, elf, name, hook, programs="C:", output="C:"):
         # The scan starts above the program's storage and above anything HOOK.COM's runs write.
         self.bottom = max(elf_symbol(elf, "__bss_end"), hook.image_end)
         self.reserve = elf_symbol(elf, "stack_reserve")
         self.name = name
+        self.stackuse = rf"{programs}\STACKUSE"
+        self.output = output
 
     def fill(self):
-        return rf"C:\STACKUSE > C:\{self.name}F.TXT"
+        return rf"{self.stackuse} > {self.output}\{self.name}F.TXT"
 
     def measure(self):
-        return rf"C:\STACKUSE {self.bottom:04X} > C:\{self.name}M.TXT"
+        return rf"{self.stackuse} {self.bottom:04X} > {self.output}\{self.name}M.TXT"
 
     def check(self, checks, session, what):
-        """The segment and depth found; None when STACKUSE's output is not as expected."""
+        """The segment the program ran at; None when STACKUSE's output is not as expected."""
         filled = session.read(f"{self.name}F.TXT")
         text = session.read(f"{self.name}M.TXT")
         lines = text.decode("ascii", errors="replace").split("\r\n")

@@ -4,8 +4,7 @@ import re
 
 CRLF = "\r\n"
 SCROLL = CRLF * 25
-# DOSBox echoes no key that comes from redirected input.
-PAUSE = CRLF + "Press any key to continue....." + SCROLL
+PROMPT = CRLF + "Press any key to continue....."
 FAILURE_TEXT = "Sorry, there is something wrong."
 
 DAY_NAMES = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
@@ -20,11 +19,21 @@ START_LINE = re.compile(
 
 
 class Probe:
-    """The probe's lines: a tag, then hexadecimal fields. Register lines hold AX BX CX DX ES CF."""
+    """The probe's lines: a tag, then hexadecimal fields. Register lines hold AX BX CX DX ES CF.
+    Two lines show how DOS writes: "<a TAB at the start of a line, as written>|tab" and
+    "key-echo <what reading a key from redirected input echoed>"."""
 
     def __init__(self, text):
         self.lines = {}
+        self.tab = None
+        self.key_echo = None
         for line in text.decode("ascii").splitlines():
+            if line.endswith("|tab"):
+                self.tab = line[:-len("|tab")]
+                continue
+            if line.startswith("key-echo "):
+                self.key_echo = line[len("key-echo "):]
+                continue
             tag, *fields = line.split(" ")
             self.lines.setdefault(tag, []).append([int(field, 16) for field in fields])
 
@@ -45,6 +54,13 @@ class Probe:
     def psp_word(self, offset):
         psp = self.bytes("psp-bytes")
         return psp[offset] | psp[offset + 1] << 8
+
+    def echoes_keys(self):
+        """Whether this DOS echoes a key read from redirected input, as the probe saw it."""
+        (key,) = self.one("key")
+        if self.key_echo not in ("", chr(key)):
+            raise ValueError(f"probe read key {key:02X}h but saw {self.key_echo!r} echoed")
+        return self.key_echo != ""
 
 
 def low(word):
@@ -83,9 +99,9 @@ def start_time(probe):
             high(time["cx"]), low(time["cx"]), high(time["dx"]), low(time["dx"]))
 
 
-def environment_listing(block):
+def environment_listing(block, tab):
     """One line per string, a TAB and the string, up to the NUL that follows a string's NUL."""
-    text = CRLF + "Environment Space contains:" + CRLF + CRLF + "\t"
+    text = CRLF + "Environment Space contains:" + CRLF + CRLF + tab
     offset = 0
     while True:
         byte = block[offset]
@@ -96,7 +112,7 @@ def environment_listing(block):
             offset += 1
             if block[offset] == 0:
                 break
-            text += "\t" + chr(block[offset])
+            text += tab + chr(block[offset])
         offset += 1
     return text + CRLF
 
@@ -107,7 +123,7 @@ def page_one(probe):
     return (CRLF + CRLF
             + "Program Segment Address is at          : " + hex_value(probe.one("psp")[0]) + CRLF
             + "Environment Space begins at            : " + hex_value(environment_segment) + CRLF
-            + environment_listing(probe.bytes("environment"))
+            + environment_listing(probe.bytes("environment"), probe.tab)
             + "Bytes left in current segment          : " + hex_value(probe.psp_word(0x06)) + CRLF)
 
 
@@ -231,11 +247,13 @@ def page_four(probe):
 PAGES = [page_one, page_two, page_three, page_four]
 
 
-def expected_after_start_line(probe, pages):
-    """The report from the end of the start line on, for the first `pages` pages of the driver."""
+def expected_after_start_line(probe, pages, keys):
+    """The report from the end of the start line on, for the first `pages` pages of the driver,
+    its pauses answered with `keys` from redirected input."""
+    echoes = probe.echoes_keys()
     text = ""
     for number, page in enumerate(PAGES[:pages], start=1):
         text += page(probe)
         if number < len(PAGES):
-            text += PAUSE
+            text += PROMPT + (chr(keys[number - 1]) if echoes else "") + SCROLL
     return text.encode("latin-1")

@@ -15,6 +15,52 @@ DOLLAR_DIRECTORY = "D$R"
 KEYS = b"xyz"
 
 
+# The programs a session needs on its drive.
+PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
+
+
+class Run:
+    """One run of probe and report; HOOK.COM armed for the report when hooked."""
+
+    def __init__(self, com_dir, elf_dir, hooked, program_drive, output_drive):
+        self.programs, self.output = program_drive, output_drive
+        self.hook = dosbox_session.Hook(hooked, com_dir, program_drive, output_drive)
+        self.stack = dosbox_session.StackMeter(f"{elf_dir}/SYSREPRT.elf", "REP", self.hook,
+                                               program_drive, output_drive)
+
+    def batch_lines(self):
+        """Probe and report from the same place with the same environment; their output, and
+        the report's return code, to files on the output drive."""
+        # The probe's and STACKUSE's names are as long as the report's, and all run the same way
+        # from the same place, so DOS gives them the same environment and program segment.
+        programs, output = self.programs + "\\", self.output + "\\"
+        return [
+            *self.hook.install(),
+            f"SET {DOLLAR_VARIABLE}",
+            f"MD {DOLLAR_DIRECTORY}",
+            f"CD {DOLLAR_DIRECTORY}",
+            rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
+            self.stack.fill(),
+            *self.hook.arm(),
+            rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
+            rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}CODES.TXT",
+            rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}CODES.TXT",
+            *self.hook.disarm(),
+            self.stack.measure(),
+        ]
+
+    def check(self, checks, session, pages, label=""):
+        """The report, return code and stack of one run, read through session.read()."""
+        probe = expected_report.Probe(session.read("PROBE.TXT"))
+        self.hook.check(checks, session, label)
+        checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
+        check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
+        segment = self.stack.check(checks, session, label + "sysreport")
+        if segment is not None:
+            checks.equal(label + "segment of STACKUSE and the probe", segment, probe.one("psp")[0])
+        return probe
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
@@ -23,71 +69,45 @@ def main():
     parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    hook = dosbox_session.Hook(arguments.hooked, arguments.com_dir)
-    stack = dosbox_session.StackMeter(f"{arguments.elf_dir}/SYSREPRT.elf", "REP", hook)
-    session = dosbox_session.Session(
-        arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"])
+    run = Run(arguments.com_dir, arguments.elf_dir, arguments.hooked, "C:", "C:")
+    session = dosbox_session.Session(arguments.com_dir, PROGRAMS)
     session.write("KEYS.TXT", KEYS)
-    # The probe's and STACKUSE's names are as long as the report's, and all run the same way
-    # from the same place, so DOS gives them the same environment and program segment.
-    session.run([
-        *hook.install(),
-        f"SET {DOLLAR_VARIABLE}",
-        f"MD {DOLLAR_DIRECTORY}",
-        f"CD {DOLLAR_DIRECTORY}",
-        r"C:\SYSPROBE < C:\KEYS.TXT > C:\PROBE.TXT",
-        stack.fill(),
-        *hook.arm(),
-        r"C:\SYSREPRT < C:\KEYS.TXT > C:\REPORT.TXT",
-        r"IF ERRORLEVEL 1 ECHO nonzero >> C:\CODES.TXT",
-        r"IF NOT ERRORLEVEL 1 ECHO zero >> C:\CODES.TXT",
-        *hook.disarm(),
-        stack.measure(),
-    ])
-    probe = expected_report.Probe(session.read("PROBE.TXT"))
-    report = session.read("REPORT.TXT")
-    codes = session.read("CODES.TXT")
-
+    session.run(run.batch_lines())
     checks = dosbox_session.Checks()
-    hook.check(checks, session)
-    checks.equal("return code", codes, b"zero\r\n")
-    check_report(checks, probe, report, arguments.pages)
-    segment = stack.check(checks, session, "sysreport")
-    if segment is not None:
-        checks.equal("segment of STACKUSE and the probe", segment, probe.one("psp")[0])
+    run.check(checks, session, arguments.pages)
     session.close()
     hooked = " with the INT 21h hook armed" if arguments.hooked else ""
     checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s){hooked}")
 
 
-def check_report(checks, probe, report, pages):
+def check_report(checks, probe, report, pages, label=""):
     scroll = expected_report.SCROLL.encode("ascii")
-    checks.equal("opening scroll", report[:len(scroll)], scroll)
+    checks.equal(label + "opening scroll", report[:len(scroll)], scroll)
     line_end = report.find(b"\r\n", len(scroll))
     if line_end < 0:
-        checks.true(f"no start line in {report!r}", False)
+        checks.true(f"{label}no start line in {report!r}", False)
         return
     start_line = report[len(scroll):line_end].decode("latin-1")
-    check_start_line(checks, probe, start_line)
+    check_start_line(checks, probe, start_line, label)
 
     rest = report[line_end:]
-    expected = expected_report.expected_after_start_line(probe, pages)
-    checks.equal("report after the start line", rest, expected)
+    expected = expected_report.expected_after_start_line(probe, pages, KEYS)
+    checks.equal(label + "report after the start line", rest, expected)
     if rest != expected:
-        show_first_difference(checks, rest, expected)
-    checks.true("the '$' environment string is listed whole",
-                f"\t{DOLLAR_VARIABLE}\r\n".encode() in rest)
+        show_first_difference(checks, rest, expected, label)
+    checks.true(label + "the '$' environment string is listed whole",
+                f"{probe.tab}{DOLLAR_VARIABLE}\r\n".encode() in rest)
     if pages >= 2:
-        checks.true("the '$' directory is written whole",
+        checks.true(label + "the '$' directory is written whole",
                     f": \\{DOLLAR_DIRECTORY}\r\n".encode() in rest)
 
 
-def check_start_line(checks, probe, line):
+def check_start_line(checks, probe, line, label=""):
     """The clock goes on between the two programs: its values are checked by form and against
     the probe's clock, a little earlier on the same machine."""
     match = expected_report.START_LINE.fullmatch(line)
     if not match:
-        checks.true(f"start line has the wrong form: {line!r}", False)
+        checks.true(f"{label}start line has the wrong form: {line!r}", False)
         return
     year, month, day, _, hour, minute, second, hundredths = expected_report.start_time(probe)
     probed = datetime.datetime(year, month, day, hour, minute, second, hundredths * 10000)
@@ -95,21 +115,21 @@ def check_start_line(checks, probe, line):
     reported = datetime.datetime(int(match["year"]), month_number, int(match["day"]),
                                  int(match["hour"]), int(match["minute"]), int(match["second"]),
                                  int(match["hundredths"]) * 10000)
-    checks.equal("day name of the reported date",
+    checks.equal(label + "day name of the reported date",
                  match["day_name"], expected_report.DAY_NAMES[(reported.weekday() + 1) % 7])
     elapsed = (reported - probed).total_seconds()
-    checks.true(f"report started {elapsed} s after the probe, not within 0 to 60 s: {line!r}",
-                0 <= elapsed <= 60)
+    checks.true(f"{label}report started {elapsed} s after the probe, not within 0 to 60 s: "
+                f"{line!r}", 0 <= elapsed <= 60)
 
 
-def show_first_difference(checks, actual, expected):
+def show_first_difference(checks, actual, expected, label=""):
     for index, (a, e) in enumerate(zip(actual, expected)):
         if a != e:
             break
     else:
         index = min(len(actual), len(expected))
     line = expected.count(b"\r\n", 0, index) + 1
-    checks.true(f"first difference at byte {index} (line {line} after the start line): "
+    checks.true(f"{label}first difference at byte {index} (line {line} after the start line): "
                 f"expected {expected[index:index + 60]!r}, actual {actual[index:index + 60]!r}",
                 False)
 

@@ -8,7 +8,7 @@
 //          text is written, so it need not hold a NUL
 //   fill byte
 //   text segment, text offset, count for write_chars (words)
-//   the BIOS words COM1, COM2 and the record's two words (0040:0000, 0002, 008C, 008E)
+//   the BIOS words COM1, COM2 and the record's two words (0040:0000, 0002, 00F0, 00F2)
 //   number of runs (low 3 bits); for each run a byte: bit 0 comrestore (else comswap), bit 1
 //          other software rewrites the table first, with the next two words
 //   the rest: the text, from the text's address on
@@ -51,7 +51,7 @@ struct Bios {
     uint16_t saved_com2;
 };
 
-constexpr uint16_t bios_offsets[] = {0x0000, 0x0002, 0x008C, 0x008E};
+constexpr uint16_t bios_offsets[] = {0x0000, 0x0002, 0x00F0, 0x00F2};
 
 std::string rendering(uint8_t byte) {
     if (byte == 0x0D) {
@@ -138,8 +138,8 @@ Bios read_bios() {
     const sim::Memory& memory = fake::memory();
     return {memory.read_word(comports::bios_data_segment, 0x0000),
             memory.read_word(comports::bios_data_segment, 0x0002),
-            memory.read_word(comports::bios_data_segment, 0x008C),
-            memory.read_word(comports::bios_data_segment, 0x008E)};
+            memory.read_word(comports::bios_data_segment, 0x00F0),
+            memory.read_word(comports::bios_data_segment, 0x00F2)};
 }
 
 void write_bios(const Bios& bios) {

@@ -1,5 +1,5 @@
 // BDA.COM: sets and shows the words of the BIOS data area that the COM tools use. With four
-// hexadecimal words on its command line it first writes them to 0040:0000, 0002, 008C and 008E;
+// hexadecimal words on its command line it first writes them to 0040:0000, 0002, 00F0 and 00F2;
 // either way it then writes the four words as they stand, on one line.
 #include "helper.h"
 
@@ -8,7 +8,7 @@ using namespace helper;
 namespace {
 
 constexpr uint16_t bios_data = 0x0040;
-constexpr uint16_t fields[] = {0x0000, 0x0002, 0x008C, 0x008E};
+constexpr uint16_t fields[] = {0x0000, 0x0002, 0x00F0, 0x00F2};
 constexpr uint16_t field_count = sizeof fields / sizeof fields[0];
 
 uint16_t values[field_count];

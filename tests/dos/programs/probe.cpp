@@ -1,6 +1,6 @@
 // SYSPROBE.COM: asks DOS everything the report shows, in the report's order, and writes each
-// answer as one line: a tag, then the registers or bytes as hexadecimal fields. The test builds
-// the expected report from these lines.
+// answer as one line: a tag, then the registers or bytes as hexadecimal fields; last, how DOS
+// writes a TAB and echoes a key. The test builds the expected report from these lines.
 #include "helper.h"
 
 using namespace helper;
@@ -72,4 +72,16 @@ void helper_main() {
     }
     put_registers("country", dos_call(0x3800, offset_of(country)));
     put_bytes("country-bytes", psp, offset_of(country), sizeof country);
+
+    // How this DOS writes what the report writes through it: a TAB at the start of a line, and
+    // a key read from redirected input, which some DOSes echo and others do not.
+    put('\t');
+    put_text("|tab");
+    end_line();
+    put_text("key-echo ");
+    const Registers key = dos_call(0x0100);
+    end_line();
+    put_text("key");
+    put_field(static_cast<uint8_t>(key.ax));
+    end_line();
 }
