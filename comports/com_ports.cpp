@@ -5,7 +5,9 @@
 namespace comports {
 namespace {
 
-void copy_word(uint16_t from, uint16_t to) {
+// Inlined, so that each copy takes its two constant offsets into its memory instructions, which
+// is shorter than passing them to one routine.
+[[gnu::always_inline]] inline void copy_word(uint16_t from, uint16_t to) {
     dos::poke_word(bios_data_segment, to, dos::peek_word(bios_data_segment, from));
 }
 

@@ -28,9 +28,9 @@ constexpr Rendering renderings[] = {
 
 constexpr uint16_t longest_text = 0xFFFF;
 
-// Loop positions live in static storage: neither routine may be entered again while it runs,
-// and nothing on their path does so.
-uint16_t scan_length;
+// The write loop's position lives in static storage: write_chars may not be entered again while
+// it runs, and nothing on its path does so. The scan of write_asciz keeps its count in a
+// register, which is shorter.
 uint16_t write_index;
 
 uint8_t text_byte(dos::FarAddress text, uint16_t index) {
@@ -40,11 +40,11 @@ uint8_t text_byte(dos::FarAddress text, uint16_t index) {
 } // namespace
 
 void write_asciz(dos::FarAddress text) {
-    scan_length = 0;
-    while (scan_length != longest_text && text_byte(text, scan_length) != 0) {
-        ++scan_length;
+    uint16_t length = 0;
+    while (length != longest_text && text_byte(text, length) != 0) {
+        ++length;
     }
-    write_chars(text, scan_length);
+    write_chars(text, length);
 }
 
 void write_chars(dos::FarAddress text, uint16_t count) {

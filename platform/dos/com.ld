@@ -27,6 +27,7 @@ SECTIONS
         *(.bss .bss.* COMMON)
         __bss_end = .;
     }
+    __bss_size = __bss_end - __bss_start;
     ASSERT(__bss_end <= 0xF000, "the program and its storage leave too little room for the stack")
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }

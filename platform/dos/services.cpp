@@ -3,6 +3,32 @@
 // every call that hands back a segment in ES restores it.
 #include "dos_services.h"
 
+// INT 21h for every call that returns: the 16-bit registers as DOS hands them back, the upper
+// halves of the 32-bit ones as they were. DOS documents only the 16-bit registers, and 386-aware
+// handlers change the rest, while GCC's 16-bit code keeps 32-bit values in any of them. AX to DX
+// go over the saved low halves; SI, DI and BP carry no answer of these calls and come back whole;
+// the flags DOS returned pass through untouched. FS and GS need nothing: no code keeps a value
+// in them across a call. One routine costs a 3-byte call for each 2-byte INT; listing every
+// register as an operand or clobber of each call instead made GCC spill around them (5,520 and
+// 564 bytes for the report and a COM tool, against 5,112 and 530 with the routine).
+asm(R"(
+    .pushsection .text.dos_int21, "ax", @progbits
+    .code16
+    .globl dos_int21
+dos_int21:
+    pushal
+    int $0x21
+    mov %sp, %bp
+    mov %bx, 16(%bp)
+    mov %dx, 20(%bp)
+    mov %cx, 24(%bp)
+    mov %ax, 28(%bp)
+    popal
+    ret
+    .code16gcc
+    .popsection
+)");
+
 namespace dos {
 namespace {
 
@@ -24,127 +50,156 @@ uint16_t entry_psp_segment() {
 
 // INT 21h/AH=02h
 void display_char(uint8_t character) {
-    uint16_t ax = 0x0200;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t{character}));
+    asm volatile("movb $0x02, %%ah\n\t"
+                 "callw dos_int21"
+                 :
+                 : "d"(character)
+                 : "ax");
 }
 
 // INT 21h/AH=09h
 void display_string(const char* text) {
-    uint16_t ax = 0x0900;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(offset_of(text)) : "memory");
+    asm volatile("movb $0x09, %%ah\n\t"
+                 "callw dos_int21"
+                 :
+                 : "d"(offset_of(text))
+                 : "ax", "memory");
 }
 
 // INT 21h/AH=01h
 uint8_t read_key_echo() {
-    uint16_t ax = 0x0100;
-    asm volatile("int $0x21" : "+a"(ax));
+    uint16_t ax;
+    asm volatile("movb $0x01, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax));
     return low_byte(ax);
 }
 
 // INT 21h/AH=19h
 uint8_t get_default_drive() {
-    uint16_t ax = 0x1900;
-    asm volatile("int $0x21" : "+a"(ax));
+    uint16_t ax;
+    asm volatile("movb $0x19, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax));
     return low_byte(ax);
 }
 
 // INT 21h/AH=0Eh
 uint8_t set_default_drive(uint8_t drive) {
-    uint16_t ax = 0x0E00;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t{drive}));
+    uint16_t ax;
+    asm volatile("movb $0x0E, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax)
+                 : "d"(drive));
     return low_byte(ax);
 }
 
 // INT 21h/AH=47h
 bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_size]) {
-    uint16_t ax = 0x4700;
     bool refused;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(refused)
-                 : "d"(uint16_t{drive}), "S"(offset_of(buffer))
-                 : "memory");
+    asm volatile("movb $0x47, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=@ccc"(refused)
+                 : "d"(drive), "S"(offset_of(buffer))
+                 : "ax", "memory");
     return !refused;
 }
 
 // INT 21h/AH=36h
 DiskFreeSpace get_disk_free_space() {
     DiskFreeSpace space;
-    asm volatile("int $0x21"
+    asm volatile("movb $0x36, %%ah\n\t"
+                 "callw dos_int21"
                  : "=a"(space.sectors_per_cluster), "=b"(space.available_clusters),
                    "=c"(space.bytes_per_sector), "=d"(space.total_clusters)
-                 : "a"(uint16_t{0x3600}), "d"(uint16_t{0}));
+                 : "d"(uint16_t{0}));
     return space;
 }
 
 // INT 21h/AH=54h
 uint8_t get_verify_flag() {
-    uint16_t ax = 0x5400;
-    asm volatile("int $0x21" : "+a"(ax));
+    uint16_t ax;
+    asm volatile("movb $0x54, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax));
     return low_byte(ax);
 }
 
 // INT 21h/AH=2Ah
 Date get_date() {
-    uint16_t ax = 0x2A00;
+    uint16_t ax;
     uint16_t cx;
     uint16_t dx;
-    asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx));
+    asm volatile("movb $0x2A, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax), "=c"(cx), "=d"(dx));
     return {cx, high_byte(dx), low_byte(dx), low_byte(ax)};
 }
 
 // INT 21h/AH=2Ch
 Time get_time() {
-    uint16_t ax = 0x2C00;
     uint16_t cx;
     uint16_t dx;
-    asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx));
+    asm volatile("movb $0x2C, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=c"(cx), "=d"(dx)
+                 :
+                 : "ax");
     return {high_byte(cx), low_byte(cx), high_byte(dx), low_byte(dx)};
 }
 
-// INT 21h/AH=30h
+// INT 21h/AX=3000h
 DosVersion get_version() {
-    uint16_t ax = 0x3000;
+    uint16_t ax;
     uint16_t bx;
     uint16_t cx;
-    asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx));
+    asm volatile("movw $0x3000, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax), "=b"(bx), "=c"(cx));
     return {low_byte(ax), high_byte(ax), high_byte(bx), low_byte(bx), cx};
 }
 
 // INT 21h/AX=3300h
 uint8_t get_break_flag() {
-    uint16_t ax = 0x3300;
     uint16_t dx;
-    asm volatile("int $0x21" : "+a"(ax), "=d"(dx));
+    asm volatile("movw $0x3300, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=d"(dx)
+                 :
+                 : "ax");
     return low_byte(dx);
 }
 
 // INT 21h/AH=35h
 FarAddress get_interrupt_vector(uint8_t number) {
     FarAddress address;
-    uint16_t ax = static_cast<uint16_t>(0x3500 | number);
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
+    asm volatile("movb $0x35, %%ah\n\t"
+                 "pushw %%es\n\t"
+                 "callw dos_int21\n\t"
                  "mov %%es, %0\n\t"
                  "popw %%es"
                  : "=a"(address.segment), "=b"(address.offset)
-                 : "a"(ax));
+                 : "a"(number));
     return address;
 }
 
 // INT 21h/AX=3800h
 bool get_country_info(uint8_t (&buffer)[country_info_size]) {
-    uint16_t ax = 0x3800;
     bool refused;
-    asm volatile("int $0x21"
-                 : "+a"(ax), "=@ccc"(refused)
+    asm volatile("movw $0x3800, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=@ccc"(refused)
                  : "d"(offset_of(buffer))
-                 : "bx", "memory");
+                 : "ax", "bx", "memory");
     return !refused;
 }
 
 // INT 21h/AH=4Ch
 void end_program(uint8_t return_code) {
-    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | return_code)));
+    asm volatile("movb $0x4C, %%ah\n\t"
+                 "int $0x21"
+                 :
+                 : "a"(return_code));
     __builtin_unreachable();
 }
 

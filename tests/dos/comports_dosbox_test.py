@@ -1,6 +1,9 @@
 """COMSWAP.COM and COMRESTR.COM under DOSBox: runs in one session, where the BIOS data area lasts
 from one program to the next as on a real machine. BDA.COM sets the table and its record at
-0040:00F0 where a step needs it and shows all four words after every step."""
+0040:00F0 where a step needs it and shows all four words after every step. STACKUSE.COM measures
+the stack of the first run of each program. With --hooked, HOOK.COM is resident throughout and
+armed for the runs of COMSWAP and COMRESTR alone: messages, return codes and table must be the
+same."""
 
 import argparse
 
@@ -95,18 +98,51 @@ def is_command_list(step):
     return isinstance(step, list)
 
 
-def batch_lines(steps, programs="C:", output="C:"):
+# The programs a session needs on its drive.
+PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM", "STACKUSE.COM", "HOOK.COM"]
+
+
+class Instruments:
+    """HOOK.COM (armed around every run of the two programs when hooked) and STACKUSE.COM
+    (around the first run of each) over a list of steps."""
+
+    def __init__(self, com_dir, elf_dir, hooked, steps, programs="C:", output="C:"):
+        self.hook = dosbox_session.Hook(hooked, com_dir, programs, output)
+        first_runs = {}
+        for number, (step, _) in enumerate(steps, start=1):
+            if is_program(step):
+                first_runs.setdefault(step[0], number)
+        # By step number: the program and its meter, whose files are named after the step.
+        self.meters = {
+            number: (program, dosbox_session.StackMeter(f"{elf_dir}/{program}.elf",
+                                                        f"M{number:02d}", self.hook, programs,
+                                                        output))
+            for program, number in first_runs.items()}
+
+    def check(self, checks, session):
+        self.hook.check(checks, session)
+        for number, (program, meter) in self.meters.items():
+            meter.check(checks, session, f"step {number}: {program}")
+
+
+def batch_lines(steps, instruments, programs="C:", output="C:"):
     """Each step, then BDA.COM's words to the output drive; a program's message and return code
     there too. A step is a program, four words for BDA.COM to store, or a list of commands."""
-    lines = [rf"{programs}\BDA > {output}\S00.TXT"]
+    hook = instruments.hook
+    lines = [*hook.install(), rf"{programs}\BDA > {output}\S00.TXT"]
     for number, (step, _) in enumerate(steps, start=1):
         if is_program(step):
             program = step[0]
+            _, meter = instruments.meters.get(number, (None, None))
             lines += [
+                *([meter.fill()] if meter else []),
+                *hook.arm(),
                 rf"{programs}\{program} > {output}\O{number:02d}.TXT",
                 # The shell opens the redirection whatever the condition, so both lines append.
                 rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}\C{number:02d}.TXT",
                 rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}\C{number:02d}.TXT",
+                *hook.disarm(),
+                *([meter.measure()] if meter else []),
             ]
         elif is_command_list(step):
             lines += step
@@ -137,17 +173,22 @@ def check_steps(checks, session, steps):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--elf-dir", required=True)
+    parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    session = dosbox_session.Session(arguments.com_dir, ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM"])
+    session = dosbox_session.Session(arguments.com_dir, PROGRAMS)
     # DOSBox starts with COM1 and COM2 listed and no record; it has the one drive C:.
     steps = machine_table_steps(["C:"]) + STEPS
-    session.run(batch_lines(steps))
+    instruments = Instruments(arguments.com_dir, arguments.elf_dir, arguments.hooked, steps)
+    session.run(batch_lines(steps, instruments))
     checks = dosbox_session.Checks()
+    instruments.check(checks, session)
     check_steps(checks, session, steps)
     check_disk_work(checks, lambda drive, name: session.read(name), ["C:"])
     session.close()
-    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one session")
+    hooked = " with the INT 21h hook armed" if arguments.hooked else ""
+    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one session{hooked}")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 (03F8h, 02F8h): first on the table the BIOS made, from the empty record it starts with, with
 directory listings, TYPE to files and copies on both floppies before and after every run (work
 that makes the disk BIOS rewrite its own words of the BIOS data area); then the DOSBox test's
-steps. BDA.COM shows the table and the record at 0040:00F0 after every step."""
+steps. BDA.COM shows the table and the record at 0040:00F0 after every step, STACKUSE.COM the
+stack of the first run of each program. With --hooked, HOOK.COM is armed for every run of the
+two programs."""
 
 import argparse
 
@@ -15,18 +17,25 @@ DRIVES = ["A:", "B:"]
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--elf-dir", required=True)
     parser.add_argument("--freedos-image", required=True)
+    parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
     session = freedos_session.Session(arguments.freedos_image, arguments.com_dir,
-                                      ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM"])
+                                      dosbox_test.PROGRAMS)
     steps = dosbox_test.machine_table_steps(DRIVES) + dosbox_test.STEPS
-    session.run(dosbox_test.batch_lines(steps, programs="A:", output="B:"), serial_ports=2)
+    instruments = dosbox_test.Instruments(arguments.com_dir, arguments.elf_dir, arguments.hooked,
+                                          steps, programs="A:", output="B:")
+    session.run(dosbox_test.batch_lines(steps, instruments, programs="A:", output="B:"),
+                serial_ports=2)
     checks = freedos_session.Checks()
+    instruments.check(checks, session)
     dosbox_test.check_steps(checks, session, steps)
     dosbox_test.check_disk_work(checks, lambda drive, name: session.read(name, drive[0]), DRIVES)
     session.close()
-    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one FreeDOS boot")
+    hooked = " with the INT 21h hook armed" if arguments.hooked else ""
+    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one FreeDOS boot{hooked}")
 
 
 if __name__ == "__main__":

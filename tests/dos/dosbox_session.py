@@ -144,3 +144,84 @@ class Checks:
                 print(f"FAIL: {failure}", file=sys.stderr)
             sys.exit(1)
         print(passed_message)
+
+
+# What DOS, BIOS handlers and resident programs may push on a program's stack beyond what a
+# measured run shows; the start-up's stack_reserve must cover the deepest stack plus this.
+STACK_MARGIN = 256
+HOOK_INSTALLED = b"INT 21h hook installed and armed\r\nINT 21h hook scrambles the upper halves\r\n"
+
+
+def elf_symbol(elf, name):
+    listing = subprocess.run(["nm", elf], capture_output=True, text=True, check=True).stdout
+    for line in listing.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[2] == name:
+            return int(fields[0], 16)
+    fail(f"{elf} has no symbol {name}")
+
+
+class Hook:
+    """HOOK.COM around the runs of the programs under test; when not hooked, no lines at all.
+    install() leaves it resident but disarmed, so that the helpers run unharmed and DOS loads
+    every later program at the same segment. HOOK.COM is on the programs drive, its messages go
+    to the output drive (both "C:" or the like)."""
+
+    def __init__(self, hooked, com_dir, programs="C:", output="C:"):
+        self.hooked = hooked
+        self.hook = rf"{programs}\HOOK"
+        self.output = output
+        # HOOK.COM's runs load at the programs' segment too: what lies below this they overwrite.
+        self.image_end = 0x100 + os.path.getsize(os.path.join(com_dir, "HOOK.COM")) if hooked else 0
+
+    def install(self):
+        if not self.hooked:
+            return []
+        return [rf"{self.hook} ON > {self.output}\HOOK.TXT",
+                rf"{self.hook} TEST >> {self.output}\HOOK.TXT", rf"{self.hook} OFF > NUL"]
+
+    def arm(self):
+        return [rf"{self.hook} ON > NUL"] if self.hooked else []
+
+    def disarm(self):
+        return [rf"{self.hook} OFF > NUL"] if self.hooked else []
+
+    def check(self, checks, session, label=""):
+        if self.hooked:
+            checks.equal(label + "HOOK.COM installed and scrambling", session.read("HOOK.TXT"),
+                         HOOK_INSTALLED)
+
+
+class StackMeter:
+    """STACKUSE.COM just before and just after one run of a program whose name is as long as
+    its own: how deep that run's stack went, checked against the start-up's reserve. name tells
+    the measurements of one session apart (a few letters, part of a DOS file name)."""
+
+    def __init__(self, elf, name, hook, programs="C:", output="C:"):
+        # The scan starts above the program's storage and above anything HOOK.COM's runs write.
+        self.bottom = max(elf_symbol(elf, "__bss_end"), hook.image_end)
+        self.reserve = elf_symbol(elf, "stack_reserve")
+        self.name = name
+        self.stackuse = rf"{programs}\STACKUSE"
+        self.output = output
+
+    def fill(self):
+        return rf"{self.stackuse} > {self.output}\{self.name}F.TXT"
+
+    def measure(self):
+        return rf"{self.stackuse} {self.bottom:04X} > {self.output}\{self.name}M.TXT"
+
+    def check(self, checks, session, what):
+        """The segment the program ran at; None when STACKUSE's output is not as expected."""
+        filled = session.read(f"{self.name}F.TXT")
+        text = session.read(f"{self.name}M.TXT")
+        lines = text.decode("ascii", errors="replace").split("\r\n")
+        if len(lines) != 3 or not lines[0].startswith("segment ") or not lines[1].startswith("stack "):
+            checks.true(f"{what}: STACKUSE wrote {text!r}", False)
+            return None
+        checks.equal(f"{what}: segment of STACKUSE's two runs", filled, (lines[0] + "\r\n").encode())
+        segment, depth = int(lines[0].split()[1], 16), int(lines[1].split()[1], 16)
+        checks.true(f"{what}: the stack went {depth} bytes deep, more than the reserve of "
+                    f"{self.reserve} bytes less {STACK_MARGIN}", depth + STACK_MARGIN <= self.reserve)
+        print(f"{what}: stack {depth} bytes deep, reserve {self.reserve} bytes")
+        return segment

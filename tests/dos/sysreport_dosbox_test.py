@@ -1,5 +1,7 @@
 """SYSREPRT.COM under DOSBox, every page checked against what SYSPROBE.COM found on the same
-machine, from a directory and with an environment string that hold '$'."""
+machine, from a directory and with an environment string that hold '$'. STACKUSE.COM measures
+how deep the report's stack went. With --hooked, HOOK.COM is resident from the start and armed
+for the report's run alone: the report must come out the same."""
 
 import argparse
 import datetime
@@ -13,44 +15,69 @@ DOLLAR_DIRECTORY = "D$R"
 KEYS = b"xyz"
 
 
-def batch_lines(program_drive, output_drive):
-    """Probe and report from the same place with the same environment; their output, and the
-    report's return code, to files on output_drive."""
-    # The probe's name is as long as the report's, and both run the same way from the same
-    # place, so DOS gives them the same environment and program segment.
-    programs, output = program_drive + "\\", output_drive + "\\"
-    return [
-        f"SET {DOLLAR_VARIABLE}",
-        f"MD {DOLLAR_DIRECTORY}",
-        f"CD {DOLLAR_DIRECTORY}",
-        rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
-        rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
-        rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}CODES.TXT",
-        rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}CODES.TXT",
-    ]
+# The programs a session needs on its drive.
+PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
 
 
-def check_run(checks, session, pages, label=""):
-    """The report and return code of one run of batch_lines(), read through session.read()."""
-    probe = expected_report.Probe(session.read("PROBE.TXT"))
-    checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
-    check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
-    return probe
+class Run:
+    """One run of probe and report; HOOK.COM armed for the report when hooked."""
+
+    def __init__(self, com_dir, elf_dir, hooked, program_drive, output_drive):
+        self.programs, self.output = program_drive, output_drive
+        self.hook = dosbox_session.Hook(hooked, com_dir, program_drive, output_drive)
+        self.stack = dosbox_session.StackMeter(f"{elf_dir}/SYSREPRT.elf", "REP", self.hook,
+                                               program_drive, output_drive)
+
+    def batch_lines(self):
+        """Probe and report from the same place with the same environment; their output, and
+        the report's return code, to files on the output drive."""
+        # The probe's and STACKUSE's names are as long as the report's, and all run the same way
+        # from the same place, so DOS gives them the same environment and program segment.
+        programs, output = self.programs + "\\", self.output + "\\"
+        return [
+            *self.hook.install(),
+            f"SET {DOLLAR_VARIABLE}",
+            f"MD {DOLLAR_DIRECTORY}",
+            f"CD {DOLLAR_DIRECTORY}",
+            rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
+            self.stack.fill(),
+            *self.hook.arm(),
+            rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
+            rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}CODES.TXT",
+            rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}CODES.TXT",
+            *self.hook.disarm(),
+            self.stack.measure(),
+        ]
+
+    def check(self, checks, session, pages, label=""):
+        """The report, return code and stack of one run, read through session.read()."""
+        probe = expected_report.Probe(session.read("PROBE.TXT"))
+        self.hook.check(checks, session, label)
+        checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
+        check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
+        segment = self.stack.check(checks, session, label + "sysreport")
+        if segment is not None:
+            checks.equal(label + "segment of STACKUSE and the probe", segment, probe.one("psp")[0])
+        return probe
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--elf-dir", required=True)
     parser.add_argument("--pages", type=int, default=len(expected_report.PAGES))
+    parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    session = dosbox_session.Session(arguments.com_dir, ["SYSREPRT.COM", "SYSPROBE.COM"])
+    run = Run(arguments.com_dir, arguments.elf_dir, arguments.hooked, "C:", "C:")
+    session = dosbox_session.Session(arguments.com_dir, PROGRAMS)
     session.write("KEYS.TXT", KEYS)
-    session.run(batch_lines("C:", "C:"))
+    session.run(run.batch_lines())
     checks = dosbox_session.Checks()
-    check_run(checks, session, arguments.pages)
+    run.check(checks, session, arguments.pages)
     session.close()
-    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s)")
+    hooked = " with the INT 21h hook armed" if arguments.hooked else ""
+    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s){hooked}")
 
 
 def check_report(checks, probe, report, pages, label=""):

@@ -1,0 +1,67 @@
+// STACKUSE.COM: measures how deep a program's stack went. Its name is as long as the programs',
+// so DOS loads it, and the program run between its two runs, at the same segment.
+//
+//   STACKUSE        fills its segment from the end of its storage up to its stack with A5h
+//   STACKUSE XXXX   (after the program has run) writes "stack NNNN": the bytes from the first
+//                   one at or above offset XXXX that is no longer A5h to the top of the segment
+//
+// Either way it first writes "segment NNNN", so that the test can see that the segments match.
+#include "helper.h"
+
+using namespace helper;
+
+extern "C" uint8_t __bss_end[];
+
+namespace {
+
+constexpr uint8_t fill = 0xA5;
+
+// The hexadecimal word of the command tail; false when there is none.
+bool read_offset(uint16_t psp, uint16_t& offset) {
+    const uint8_t length = peek(psp, 0x80);
+    bool found = false;
+    for (uint16_t i = 0; i < length; ++i) {
+        const uint8_t character = peek(psp, static_cast<uint16_t>(0x81 + i)) | 0x20;
+        const int digit = character >= '0' && character <= '9'   ? character - '0'
+                          : character >= 'a' && character <= 'f' ? character - 'a' + 10
+                                                                 : -1;
+        if (digit >= 0) {
+            offset = static_cast<uint16_t>(offset << 4 | digit);
+            found = true;
+        }
+    }
+    return found;
+}
+
+uint16_t stack_pointer() {
+    uint16_t sp;
+    asm volatile("mov %%sp, %0" : "=r"(sp));
+    return sp;
+}
+
+} // namespace
+
+void helper_main() {
+    const uint16_t segment = own_segment();
+    put_text("segment");
+    put_field(segment);
+    end_line();
+    uint16_t offset = 0;
+    if (!read_offset(segment, offset)) {
+        // Below SP only: what lies above is this program's own stack.
+        const auto end = static_cast<uint16_t>(stack_pointer() - 2);
+        for (auto at = static_cast<uint16_t>(offset_of(__bss_end)); at < end; ++at) {
+            poke(segment, at, fill);
+        }
+        return;
+    }
+    if (offset < offset_of(__bss_end)) {
+        offset = static_cast<uint16_t>(offset_of(__bss_end));
+    }
+    while (offset != 0 && peek(segment, offset) == fill) {
+        ++offset;
+    }
+    put_text("stack");
+    put_field(static_cast<uint16_t>(0x10000 - offset));
+    end_line();
+}

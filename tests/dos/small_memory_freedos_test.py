@@ -1,0 +1,88 @@
+"""The start-up's memory check on a real DOS: FreeDOS under QEMU, in one boot. SMALLMEM.COM starts
+each program in a block of a given size with nothing free after it. A block one paragraph short
+of the image, its .bss and the stack reserve (before DOS even takes the environment copy out of
+it) must give "Not enough memory for this program.", return code 1 and nothing written past the
+block; a block just big enough, with room for the environment copy, must give the whole report,
+byte for byte against SYSPROBE.COM started the same way, and the COM tool's message."""
+
+import argparse
+import re
+
+import dosbox_session
+import expected_report
+import freedos_session
+import sysreport_dosbox_test as report_test
+
+# Paragraphs for the environment copy that DOS takes out of the block before the program's.
+ENVIRONMENT_ROOM = 0x20
+SMALLMEM_LINE = re.compile(rb"gap [0-9A-F]{4} hog [0-9A-F]{4} code ([0-9A-F]{4}) after (\w+)\r\n")
+NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
+
+
+def paragraphs_needed(elf_dir, program):
+    elf = f"{elf_dir}/{program}.elf"
+    need = dosbox_session.elf_symbol(elf, "__bss_end") + dosbox_session.elf_symbol(elf, "stack_reserve")
+    return (need + 15) // 16
+
+
+def split_run(checks, what, text):
+    """The program's output and return code, from before and in SMALLMEM.COM's line."""
+    end = text.rfind(b"gap ")
+    match = SMALLMEM_LINE.fullmatch(text[end:]) if end >= 0 else None
+    if not match:
+        checks.true(f"{what}: no SMALLMEM line at the end of {text[-200:]!r}", False)
+        return text, None
+    checks.equal(f"{what}: memory after the block", match[2], b"intact")
+    return text[:end], int(match[1], 16)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--com-dir", required=True)
+    parser.add_argument("--elf-dir", required=True)
+    parser.add_argument("--freedos-image", required=True)
+    arguments = parser.parse_args()
+
+    report_need = paragraphs_needed(arguments.elf_dir, "SYSREPRT")
+    tool_need = paragraphs_needed(arguments.elf_dir, "COMSWAP")
+    # (output file, paragraphs, program, keys); the probe in the report's block, so that DOS
+    # gives both the same segments.
+    runs = [
+        ("SHORTREP", report_need - 1, "SYSREPRT", True),
+        ("SHORTCOM", tool_need - 1, "COMSWAP", False),
+        ("PROBE", report_need + ENVIRONMENT_ROOM, "SYSPROBE", True),
+        ("REPORT", report_need + ENVIRONMENT_ROOM, "SYSREPRT", True),
+        ("SWAP", tool_need + ENVIRONMENT_ROOM, "COMSWAP", False),
+    ]
+    lines = [f"SET {report_test.DOLLAR_VARIABLE}", f"MD {report_test.DOLLAR_DIRECTORY}",
+             f"CD {report_test.DOLLAR_DIRECTORY}"]
+    for output, paragraphs, program, keys in runs:
+        keys_input = r" < A:\KEYS.TXT" if keys else ""
+        lines.append(rf"A:\SMALLMEM {paragraphs:04X} A:\{program}.COM{keys_input} > B:\{output}.TXT")
+
+    session = freedos_session.Session(arguments.freedos_image, arguments.com_dir,
+                                      ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
+    session.write("KEYS.TXT", report_test.KEYS)
+    session.run(lines, serial_ports=2)
+    checks = freedos_session.Checks()
+    outputs = {output: split_run(checks, f"{program} in {paragraphs:04X}h paragraphs",
+                                 session.read(f"{output}.TXT"))
+               for output, paragraphs, program, _ in runs}
+    session.close()
+
+    for output in ("SHORTREP", "SHORTCOM"):
+        checks.equal(f"{output}: output", outputs[output][0], NOT_ENOUGH_MEMORY)
+        checks.equal(f"{output}: return code", outputs[output][1], 1)
+    probe = expected_report.Probe(outputs["PROBE"][0])
+    report, code = outputs["REPORT"]
+    checks.equal("report in a block just big enough: return code", code, 0)
+    report_test.check_report(checks, probe, report, len(expected_report.PAGES),
+                             "report in a block just big enough: ")
+    checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
+                 (b"COM1: and COM2: vectors switched.\r\n", 0))
+    checks.finish(f"too small a block refused on FreeDOS ({report_need:04X}h paragraphs needed "
+                  f"by SYSREPRT, {tool_need:04X}h by COMSWAP); the programs run in one that fits")
+
+
+if __name__ == "__main__":
+    main()
