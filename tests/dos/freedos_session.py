@@ -4,11 +4,11 @@ Each boot is a fresh PC: QEMU's i386 machine under TCG with its own BIOS (SeaBIO
 display, no monitor, no network), a 486, `-no-reboot`. A: is a writable copy of the FreeDOS floppy
 holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT (CR LF
 line ends); B: is a blank FAT12 floppy for the output files, so the drive a program measures does
-not change under it. AUTOEXEC.BAT runs the batch lines and then QEXIT.COM, the tests' own helper
+not change under it, or a copy of the floppy given as drive_b_image. AUTOEXEC.BAT runs the batch lines and then QEXIT.COM, the tests' own helper
 that ends QEMU through the isa-debug-exit device at port F4h.
 
     session = freedos_session.Session(image, com_dir, ["SYSREPRT.COM"])
-    session.write("KEYS.TXT", b"xyz")                   # to A:\\
+    session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="B": to B:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
@@ -17,7 +17,7 @@ that ends QEMU through the isa-debug-exit device at port F4h.
     config = session.read("CONFIG.SYS", drive="A")      # from its A:
     session.close()
 
-Every run() boots a new copy of the floppy and a new blank B:. Without qemu-system-i386 (Debian:
+Every run() boots a new copy of the floppy and a new B:. Without qemu-system-i386 (Debian:
 qemu-system-x86), mtools or the image the test is skipped with the reason, and fails instead when
 CI=true. Failures end the test through dosbox_session.fail(); Checks is the DOSBox tests' own.
 """
@@ -47,7 +47,7 @@ def dos_text(lines):
 class Session:
     """The programs of com_dir and files of the test's own, put on A: of every boot."""
 
-    def __init__(self, image, com_dir, programs):
+    def __init__(self, image, com_dir, programs, drive_b_image=None):
         self.qemu = shutil.which(QEMU)
         if not self.qemu:
             unavailable(f"{QEMU} is not installed: install it with `{INSTALL_COMMAND}`")
@@ -60,6 +60,9 @@ class Session:
         self.image = image
         self._scratch = tempfile.TemporaryDirectory(prefix="freedos-test-")
         self._files = {}
+        # B: of every boot: a copy of this floppy with _files_b added, or a blank one.
+        self._drive_b_image = drive_b_image
+        self._files_b = {}
         for program in [*programs, EXIT_HELPER]:
             with open(os.path.join(com_dir, program), "rb") as file:
                 self._files[program] = file.read()
@@ -69,27 +72,24 @@ class Session:
         self._drive_a = os.path.join(self._scratch.name, "a.img")
         self._drive_b = os.path.join(self._scratch.name, "b.img")
 
-    def write(self, name, data):
-        """A file for A:\\ of every later boot."""
-        self._files[name] = data
+    def write(self, name, data, drive="A"):
+        """A file for A:\\ (or B:\\) of every later boot."""
+        (self._files_b if drive == "B" else self._files)[name] = data
 
     def run(self, batch_lines, config_lines=(), serial_ports=2, timeout=60):
         """Boots FreeDOS, runs the lines from AUTOEXEC.BAT and returns when QEXIT.COM ends QEMU."""
         shutil.copyfile(self.image, self._drive_a)
         if os.path.exists(self._drive_b):
             os.remove(self._drive_b)
-        self._mtools("mformat", "-C", "-i", self._drive_b, "-f", "1440", "-v", "OUTPUT", "::")
+        if self._drive_b_image:
+            shutil.copyfile(self._drive_b_image, self._drive_b)
+        else:
+            self._mtools("mformat", "-C", "-i", self._drive_b, "-f", "1440", "-v", "OUTPUT", "::")
         files = dict(self._files)
         files["CONFIG.SYS"] = dos_text([*BASE_CONFIG, *config_lines])
         files["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF", *batch_lines, "A:\\" + EXIT_HELPER])
-        staging = os.path.join(self._scratch.name, "a")
-        shutil.rmtree(staging, ignore_errors=True)
-        os.mkdir(staging)
-        for name, data in files.items():
-            with open(os.path.join(staging, name), "wb") as file:
-                file.write(data)
-        self._mtools("mcopy", "-o", "-i", self._drive_a,
-                     *(os.path.join(staging, name) for name in files), "::")
+        self._copy_in(self._drive_a, "a", files)
+        self._copy_in(self._drive_b, "b", self._files_b)
 
         command = [
             self.qemu, "-nodefaults", "-machine", "pc", "-accel", "tcg", "-cpu", "486", "-m", "16",
@@ -122,6 +122,18 @@ class Session:
 
     def close(self):
         self._scratch.cleanup()
+
+    def _copy_in(self, image, staging_name, files):
+        if not files:
+            return
+        staging = os.path.join(self._scratch.name, staging_name)
+        shutil.rmtree(staging, ignore_errors=True)
+        os.mkdir(staging)
+        for name, data in files.items():
+            with open(os.path.join(staging, name), "wb") as file:
+                file.write(data)
+        self._mtools("mcopy", "-o", "-i", image,
+                     *(os.path.join(staging, name) for name in files), "::")
 
     def _mtools(self, *command):
         completed = subprocess.run(command, env=self._environment, capture_output=True,
