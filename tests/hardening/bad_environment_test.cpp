@@ -6,6 +6,7 @@
 #include "terminal_session.h"
 
 #include <gtest/gtest.h>
+#include <linux/securebits.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -330,56 +332,40 @@ TEST(BadRuntimeDirectory, MissingOneIsReportedAndNotMade) {
     EXPECT_FALSE(fs::exists(scratch.path() / "no"));
 }
 
-// Root writes anywhere, so the run gives up root's rights first; the directory and its files
-// then belong to the user the run becomes.
-struct Unprivileged {
-    uid_t user = geteuid();
-    gid_t group = getegid();
-
-    Unprivileged() {
-        if (geteuid() == 0) {
-            user = 65534;
-            group = 65534;
+// Root writes anywhere, so a run as root first gives up the powers that let it: with the "no
+// root" security bits it starts with no capabilities, and file permissions bind it as they bind
+// anyone. It stays user 0, the owner of what the test made, and reaches the program wherever the
+// build tree lies.
+std::function<void()> without_root_powers() {
+    return [] {
+        if (geteuid() == 0 &&
+            (prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) != 0 ||
+             prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)) {
+            constexpr char message[] = "test: cannot give up root's powers\n";
+            [[maybe_unused]] const ssize_t ignored =
+                write(STDERR_FILENO, message, sizeof message - 1);
+            _exit(125);
         }
-    }
-    void own(const fs::path& path) const {
-        if (geteuid() == 0 && chown(path.c_str(), user, group) != 0) {
-            std::abort();
-        }
-    }
-    std::function<void()> become() const {
-        return [user = user, group = group] {
-            if (geteuid() == 0 && (setgid(group) != 0 || setuid(user) != 0)) {
-                _exit(125);
-            }
-        };
-    }
-};
+    };
+}
 
 TEST(BadRuntimeDirectory, UnwritableOneFailsInOneLineAndLeavesTheRecordAsItWas) {
     for (const bool lock_exists : {false, true}) {
         SCOPED_TRACE(lock_exists ? "lock file there" : "no lock file yet");
         ScratchDirectory scratch;
-        const Unprivileged unprivileged;
         const fs::path runtime = scratch.path() / "run";
         fs::create_directory(runtime);
         const std::string state = recorded_state("02F8", "03F8");
         write_text(runtime / state_name, state);
-        unprivileged.own(runtime / state_name);
         fs::permissions(runtime / state_name, fs::perms::owner_read | fs::perms::owner_write);
         if (lock_exists) {
             write_text(runtime / lock_name, "");
-            unprivileged.own(runtime / lock_name);
             fs::permissions(runtime / lock_name, fs::perms::owner_read | fs::perms::owner_write);
         }
-        unprivileged.own(runtime);
         fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec);
-        if (geteuid() == 0) {
-            unprivileged.own(scratch.path());
-        }
 
         const ProcessResult result =
-            run_tool(COMRESTORE_PATH, runtime.string(), unprivileged.become());
+            run_tool(COMRESTORE_PATH, runtime.string(), without_root_powers());
         expect_one_line_failure(result, "comrestore: cannot ");
         EXPECT_EQ(result.out, ""); // no line claims a change that was not kept
         EXPECT_EQ(read_text(runtime / state_name), state);
