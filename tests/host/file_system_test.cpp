@@ -28,6 +28,11 @@ TEST(FileSystem, MountPointIsTheLongestOneHoldingThePath) {
         EXPECT_EQ(host::mount_point_of(c.path, mountinfo), c.mount_point) << c.path;
     }
     EXPECT_EQ(host::mount_point_of("/work/a", ""), "/");
+    // A chroot lists only the mounts below its root, none for the root itself.
+    const std::string chroot = "67 47 254:0 /usr /usr rw - ext4 /dev/vda rw\n"
+                               "69 47 0:6 / /dev rw - devtmpfs devtmpfs rw\n";
+    EXPECT_EQ(host::mount_point_of("/tmp/x", chroot), "/");
+    EXPECT_EQ(host::mount_point_of("/usr/lib", chroot), "/usr");
 }
 
 TEST(FileSystem, DirectoryBelowTheMountPointInDosForm) {

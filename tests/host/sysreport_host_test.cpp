@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,19 @@ std::set<std::string> mount_points() {
     return points;
 }
 
+// The mount point the README names: the longest one listed that holds the path, and "/" when
+// none is (a chroot lists no mount for its root) or the list cannot be read.
+std::string listed_mount_point_of(const std::string& path) {
+    std::string best = "/";
+    for (const std::string& point : mount_points()) {
+        if (point.size() > best.size() && path.compare(0, point.size(), point) == 0 &&
+            (path.size() == point.size() || path[point.size()] == '/')) {
+            best = point;
+        }
+    }
+    return best;
+}
+
 uint64_t hex(const std::string& digits) { return std::stoull(digits, nullptr, 16); }
 
 std::smatch must_match(const std::string& line, const std::string& pattern) {
@@ -196,13 +210,13 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() || sectors.empty() ||
                  used.empty() || remaining.empty() || capacity.empty());
 
-    // The working directory is the mount point that holds it followed by the path shown.
-    const std::string shown = std::regex_replace(directory[1].str(), std::regex("\\\\"), "/");
-    ASSERT_GE(scratch.path().string().size(), shown.size() + 1);
-    const std::string mount_point =
-        scratch.path().string().substr(0, scratch.path().string().size() - shown.size() - 1);
-    EXPECT_EQ(scratch.path().string().substr(mount_point.size()), "/" + shown);
-    EXPECT_TRUE(mount_points().count(mount_point.empty() ? "/" : mount_point)) << mount_point;
+    // The working directory below its mount point, with backslashes.
+    const std::string path = scratch.path().string();
+    const std::string mount_point = listed_mount_point_of(path);
+    std::string below = path.substr(mount_point == "/" ? 0 : mount_point.size());
+    below.erase(0, below.find_first_not_of('/'));
+    std::replace(below.begin(), below.end(), '/', '\\');
+    EXPECT_EQ(directory[1].str(), below) << "mount point " << mount_point;
 
     const uint64_t cluster = hex(sectors[1]) * 512;
     EXPECT_EQ(hex(used[1]) + hex(remaining[1]), hex(capacity[1]));
