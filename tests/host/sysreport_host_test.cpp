@@ -237,6 +237,22 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     }
 }
 
+// Page 4 as the C locale gives it.
+const std::string c_locale_page = "Country Dependent Information:\r\n"
+                                  "\r\n"
+                                  "       Set for USA standard  h:m:s m/d/y\r\n"
+                                  "       Currency symbol defined         : \r\n"
+                                  "       Thousands separator             : \r\n"
+                                  "       Decimal separator               : .\r\n"
+                                  "       Date separator                  : /\r\n"
+                                  "       Time separator                  : :\r\n"
+                                  "       Number of decimal places shown  : 0\r\n"
+                                  "       Time format is                  : 24 hour format\r\n"
+                                  "       Data list separator symbol      : ,\r\n"
+                                  "       Location of case mapping routine: 011613C4H\r\n"
+                                  "       Currency symbol precedes amount\r\n"
+                                  "       Currency symbol immediately precedes amount\r\n";
+
 TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
     const auto result = run_process({SYSREPORT_PATH}, controlled_environment());
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -253,33 +269,20 @@ TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
                         "       Program terminate address (22H) : 0A0B0312H\r\n"
                         "       Control-C address         (23H) : 0A0B012EH\r\n"
                         "       Critical err handler addr (24H) : 0A0B013CH\r\n");
-    EXPECT_EQ(pages[3], "Country Dependent Information:\r\n"
-                        "\r\n"
-                        "       Set for USA standard  h:m:s m/d/y\r\n"
-                        "       Currency symbol defined         : \r\n"
-                        "       Thousands separator             : \r\n"
-                        "       Decimal separator               : .\r\n"
-                        "       Date separator                  : /\r\n"
-                        "       Time separator                  : :\r\n"
-                        "       Number of decimal places shown  : 0\r\n"
-                        "       Time format is                  : 24 hour format\r\n"
-                        "       Data list separator symbol      : ,\r\n"
-                        "       Location of case mapping routine: 011613C4H\r\n"
-                        "       Currency symbol precedes amount\r\n"
-                        "       Currency symbol immediately precedes amount\r\n");
+    EXPECT_EQ(pages[3], c_locale_page);
 }
 
-TEST(HostSysreport, LocaleThatCannotBeLoadedEndsWithTheFailureText) {
+// As DOS falls back on its built-in country when it cannot load a country file.
+TEST(HostSysreport, LocaleThatCannotBeLoadedGivesTheCLocalesFacts) {
     for (const char* setting : {"LANG=xx_XX.UTF-8", "LC_ALL=no_such_locale", "LC_MONETARY=zz_ZZ"}) {
         auto options = controlled_environment();
         options.environment.push_back(setting);
         const auto result = run_process({SYSREPORT_PATH}, options);
         EXPECT_EQ(result.exit_code, 0) << setting;
+        EXPECT_EQ(result.err, "") << setting;
         const std::vector<std::string> pages = pages_of(result.out);
         ASSERT_EQ(pages.size(), 4u) << setting;
-        EXPECT_EQ(pages[3],
-                  "Country Dependent Information:\r\n\r\nSorry, there is something wrong.")
-            << setting;
+        EXPECT_EQ(pages[3], c_locale_page) << setting;
     }
 }
 
