@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -39,11 +40,28 @@ void on_interrupt(int signal_number) {
     std::raise(signal_number);
 }
 
+// A reader that stops reading (`sysreport | head -1`) is normal on Linux: the program ends
+// quietly by SIGPIPE, as the core utilities do. Anything it had to keep is kept already.
+[[noreturn]] void end_by_broken_pipe() {
+    pending_output.clear();
+    restore_terminal();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE); // the shell's status for it, should the signal not end the process
+}
+
 void write_all(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(STDOUT_FILENO, data, size);
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        if (written < 0 && errno == EPIPE) {
+            end_by_broken_pipe();
         }
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
@@ -115,7 +133,7 @@ void hold_closed_standard_streams() {
 
 void install_console() {
     hold_closed_standard_streams();
-    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is reported as a failed write
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE, and the program ends in order
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::signal(signal_number, on_interrupt);
     }

@@ -124,13 +124,25 @@ enum class Output { closed, broken_pipe, full_device };
 struct OutputCase {
     const char* name;
     Output output;
+    bool reader_gone; // ends quietly by SIGPIPE, as the core utilities do
 };
 
 constexpr OutputCase output_cases[] = {
-    {"closed", Output::closed},
-    {"a pipe nobody reads", Output::broken_pipe},
-    {"/dev/full", Output::full_device},
+    {"closed", Output::closed, false},
+    {"a pipe nobody reads", Output::broken_pipe, true},
+    {"/dev/full", Output::full_device, false},
 };
+
+// A reader that has gone is no failure; any other refused write is one line and code 1.
+void expect_end_of(const OutputCase& c, const ProcessResult& result, const std::string& start) {
+    if (c.reader_gone) {
+        EXPECT_EQ(result.signal, SIGPIPE);
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_EQ(result.signal, 0);
+        expect_one_line_failure(result, start);
+    }
+}
 
 ProcessResult run_with_output(const std::string& program, ProcessOptions options, Output output) {
     int unread[2] = {-1, -1};
@@ -159,12 +171,11 @@ ProcessResult run_with_output(const std::string& program, ProcessOptions options
     return result;
 }
 
-TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLine) {
+TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLineOrEndsQuietlyWhenNoOneReads) {
     for (const OutputCase& c : output_cases) {
         SCOPED_TRACE(c.name);
         const ProcessResult result = run_with_output(SYSREPORT_PATH, plain_options(), c.output);
-        EXPECT_EQ(result.signal, 0);
-        expect_one_line_failure(result, "sysreport: cannot write to standard output: ");
+        expect_end_of(c, result, "sysreport: cannot write to standard output: ");
     }
 }
 
@@ -197,7 +208,8 @@ void expect_record_kept(const fs::path& state) {
     EXPECT_EQ(values.count("saved_com2") ? values.at("saved_com2") : "", "02F8");
 }
 
-TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenFailsAndKeepsTheRecord) {
+// The state is written before the line, so the swap is kept whatever becomes of the line.
+TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenKeepsTheRecordAndTheSwap) {
     for (const OutputCase& c : output_cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory runtime;
@@ -205,9 +217,11 @@ TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenFailsAndKeepsTheRecord) {
         ProcessOptions options;
         options.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
         const ProcessResult result = run_with_output(COMSWAP_PATH, options, c.output);
-        EXPECT_EQ(result.signal, 0);
-        expect_one_line_failure(result, "comswap: cannot write to standard output: ");
+        expect_end_of(c, result, "comswap: cannot write to standard output: ");
         expect_record_kept(runtime.path() / state_name);
+        const auto values = state_values(read_text(runtime.path() / state_name));
+        EXPECT_EQ(values.count("com1") ? values.at("com1") : "", "02F8");
+        EXPECT_EQ(values.count("com2") ? values.at("com2") : "", "03F8");
     }
 }
 
