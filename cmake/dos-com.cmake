@@ -1,5 +1,6 @@
 # Toolchain of the .COM build: the machine's own g++ emitting 16-bit real-mode code (-m16), linked
-# as a flat image with no C or C++ library and no libgcc. Configure with -DDOS_BACKEND=dos.
+# as a flat image with no C or C++ library and no libgcc. It implies -DDOS_BACKEND=dos.
+set(DOS_COM_TOOLCHAIN ON)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 
