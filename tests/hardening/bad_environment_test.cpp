@@ -107,6 +107,41 @@ TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
     EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
 }
 
+// What the screen shows right after each prompt, up to the line end.
+std::vector<std::string> echoes_after(const std::string& screen, const std::string& shown) {
+    std::vector<std::string> echoes;
+    for (size_t at = screen.find(shown); at != std::string::npos; at = screen.find(shown, at)) {
+        at += shown.size();
+        echoes.push_back(screen.substr(at, screen.find_first_of("\r\n", at) - at));
+    }
+    return echoes;
+}
+
+// Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
+// several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
+// nothing, as DOS shows nothing for an extended key; a character is echoed whole.
+TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
+    struct Case {
+        std::vector<std::string> keys;
+        std::vector<std::string> echoes;
+    };
+    const Case cases[] = {
+        {{"\x1b[A", "\x1bOP", "\xc3\xa9"}, {"", "", "\xc3\xa9"}}, // up arrow, F1, e acute
+        {{"\x1b[15~", "\x1b", "\x1b[[A"}, {"", "", ""}}, // F5, Esc alone, F1 of the Linux console
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.front());
+        const hardening::TerminalRun run =
+            hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, c.keys);
+        ASSERT_FALSE(run.timed_out) << run.screen;
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(echoes_after(run.screen, prompt), c.echoes);
+        EXPECT_EQ(run.screen.find('\x1b'), std::string::npos);
+        EXPECT_NE(run.screen.find("Country Dependent Information:"), std::string::npos);
+        EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
+    }
+}
+
 TEST(BadStandardInput, ControlCAtAPauseEndsTheReportAsDosDoesAndPutsTheTerminalBack) {
     const hardening::TerminalRun run =
         hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "\x03"});
