@@ -188,12 +188,13 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     EXPECT_EQ(lines[2], "Number of logical drives found         : 5");
     EXPECT_EQ(lines[3], "Logged Drive Statistics:");
     const std::string hex_word = "([0-9A-F]{4})H";
-    const std::string total = "([0-9A-F]{8})H";
+    const std::string total = "([0-9A-F]{8,})H"; // wider when the total needs it
     const std::smatch available =
         must_match(lines[4], "       Number of available clusters    : " + hex_word);
     const std::smatch clusters =
         must_match(lines[5], "       Number of clusters per drive    : " + hex_word);
-    EXPECT_EQ(lines[6], "       Number of bytes per sector      : 0200H");
+    const std::smatch sector_size =
+        must_match(lines[6], "       Number of bytes per sector      : " + hex_word);
     const std::smatch sectors =
         must_match(lines[7], "       Number of sectors per cluster   : " + hex_word);
     const std::smatch used =
@@ -207,8 +208,9 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     EXPECT_EQ(lines[13], "OEM number is                          : 255");
     EXPECT_EQ(lines[14], "User number is                         : 00000000H");
     EXPECT_EQ(lines[15], "Control C check (Break status) is      : OFF");
-    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() || sectors.empty() ||
-                 used.empty() || remaining.empty() || capacity.empty());
+    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() ||
+                 sector_size.empty() || sectors.empty() || used.empty() || remaining.empty() ||
+                 capacity.empty());
 
     // The working directory below its mount point, with backslashes.
     const std::string path = scratch.path().string();
@@ -218,23 +220,44 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     std::replace(below.begin(), below.end(), '/', '\\');
     EXPECT_EQ(directory[1].str(), below) << "mount point " << mount_point;
 
-    const uint64_t cluster = hex(sectors[1]) * 512;
+    // Sectors per cluster grow first, then bytes per sector: powers of two within 16 bits.
+    const uint64_t sector_bytes = hex(sector_size[1]);
+    const uint64_t cluster_sectors = hex(sectors[1]);
+    const auto power_of_two = [](uint64_t n) { return n != 0 && (n & (n - 1)) == 0; };
+    EXPECT_TRUE(power_of_two(cluster_sectors) && cluster_sectors <= 0x8000) << cluster_sectors;
+    EXPECT_TRUE(power_of_two(sector_bytes) && sector_bytes >= 512 && sector_bytes <= 0x8000)
+        << sector_bytes;
+    if (sector_bytes > 512) {
+        EXPECT_EQ(cluster_sectors, 0x8000u);
+    }
+    const uint64_t cluster = cluster_sectors * sector_bytes;
     EXPECT_EQ(hex(used[1]) + hex(remaining[1]), hex(capacity[1]));
     EXPECT_EQ(hex(capacity[1]), cluster * hex(clusters[1]));
     EXPECT_EQ(hex(remaining[1]), cluster * hex(available[1]));
-    EXPECT_LE(hex(sectors[1]), 64u);
 
-    // Clusters are whole, so the capacity lies within one cluster below the file system's size,
-    // unless the drive was clamped to 65535 clusters of 32 KiB.
+    // The smallest such cluster that holds a fragment and fits the drive in 65535 clusters, so
+    // the capacity lies within one cluster below the file system's size, unless the drive is
+    // larger even than 65535 clusters of 1 GiB.
     struct statvfs sizes;
-    ASSERT_EQ(statvfs(scratch.path().string().c_str(), &sizes), 0);
+    ASSERT_EQ(statvfs(path.c_str(), &sizes), 0);
     const uint64_t bytes = uint64_t{sizes.f_blocks} * sizes.f_frsize;
-    if (bytes >= 0x7FFF8000ull) {
-        EXPECT_EQ(hex(capacity[1]), 0x7FFF8000ull);
+    constexpr uint64_t largest = 0xFFFFull << 30;
+    if (bytes >= largest) {
+        EXPECT_EQ(hex(capacity[1]), largest);
     } else {
         EXPECT_LE(hex(capacity[1]), bytes);
         EXPECT_GT(hex(capacity[1]) + cluster, bytes);
+        EXPECT_TRUE(cluster == 512 || cluster / 2 < sizes.f_frsize ||
+                    bytes / (cluster / 2) > 0xFFFF)
+            << cluster;
     }
+    // Free space moves as other programs write, so the free figure is held to within 1% of the
+    // drive (and a cluster) of the free space seen just after the run.
+    ASSERT_EQ(statvfs(path.c_str(), &sizes), 0);
+    const uint64_t free_now = uint64_t{sizes.f_bavail} * sizes.f_frsize;
+    const uint64_t leeway = cluster + bytes / 100;
+    EXPECT_LE(hex(remaining[1]), free_now + leeway);
+    EXPECT_GE(hex(remaining[1]) + leeway, std::min(free_now, largest));
 }
 
 // Page 4 as the C locale gives it.
