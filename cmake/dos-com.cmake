@@ -19,7 +19,12 @@ string(JOIN " " CMAKE_CXX_FLAGS_INIT
      -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
      -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer
      -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2
-     -malign-data=abi -flto -fno-inline-small-functions -fno-move-loop-invariants)
+     -malign-data=abi -fno-inline-small-functions -fno-move-loop-invariants)
+# Link-time optimisation is set apart: CMake identifies the compiler by strings in an object it
+# compiles with the flags above, and in an LTO object those strings may be garbled, depending even
+# on the path of the build tree, which then fails the configure step.
+add_compile_options(-flto)
+add_link_options(-flto)
 # -nostdlib keeps libgcc out: a helper call GCC would need (64-bit division) fails the link.
 string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
      -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-undefined
