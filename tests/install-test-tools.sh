@@ -6,6 +6,7 @@ set -euo pipefail
 # Package              What needs it
 packages=(
     cmake              # the build
+    make               # CMake's default build tool
     g++                # the host programs and the 16-bit .COM programs
     googletest         # the unit and host tests
     libgtest-dev

@@ -125,7 +125,8 @@ size_t utf8_length(int lead) {
 
 // The rest of an escape sequence: "ESC [" parameters and a final byte (arrows, editing and
 // function keys; "ESC [ [" and one letter for F1 to F5 of the Linux console), "ESC O" and one
-// byte (F1 to F4), or ESC and one character (Alt with a key). Esc alone sends nothing more.
+// byte (F1 to F4, and arrows in the terminal's application mode), or ESC and one character (Alt
+// with a key). Esc alone sends nothing more.
 void read_rest_of_escape(std::string& sequence) {
     const int second = read_terminal_byte();
     if (second < 0) {
