@@ -1,5 +1,6 @@
 # Toolchain of the .COM build: the machine's own g++ emitting 16-bit real-mode code (-m16), linked
-# as a flat image with no C or C++ library and no libgcc. Configure with -DDOS_BACKEND=dos.
+# as a flat image with no C or C++ library and no libgcc. It implies -DDOS_BACKEND=dos.
+set(DOS_COM_TOOLCHAIN ON)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 
@@ -18,7 +19,12 @@ string(JOIN " " CMAKE_CXX_FLAGS_INIT
      -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
      -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer
      -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2
-     -malign-data=abi -flto -fno-inline-small-functions -fno-move-loop-invariants)
+     -malign-data=abi -fno-inline-small-functions -fno-move-loop-invariants)
+# Link-time optimisation is set apart: CMake identifies the compiler by strings in an object it
+# compiles with the flags above, and in an LTO object those strings may be garbled, depending even
+# on the path of the build tree, which then fails the configure step.
+add_compile_options(-flto)
+add_link_options(-flto)
 # -nostdlib keeps libgcc out: a helper call GCC would need (64-bit division) fails the link.
 string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
      -m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-undefined

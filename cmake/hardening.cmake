@@ -81,5 +81,6 @@ function(add_sanitized_tree_test)
                      -DBINARY_DIR=${sanitized_tree_dir} -DCXX=${SANITIZER_CXX}
                      -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS} -DJOBS=${build_jobs}
                      -P ${PROJECT_SOURCE_DIR}/cmake/run_sanitized_tree.cmake)
-    set_tests_properties(sanitized_tree PROPERTIES LABELS tree TIMEOUT 2400)
+    set_tests_properties(sanitized_tree PROPERTIES LABELS tree TIMEOUT 2400
+                         SKIP_REGULAR_EXPRESSION "skipped: clang\\+\\+ not found")
 endfunction()

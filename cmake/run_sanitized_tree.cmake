@@ -1,8 +1,14 @@
 # Configures, builds and tests the sanitizer tree; run as a test of the ordinary tree.
 # Takes SOURCE_DIR, BINARY_DIR, CXX, WARNINGS_AS_ERRORS and JOBS.
 if(NOT CXX)
-    message(FATAL_ERROR "clang++ not found: the sanitizer and fuzz tree needs clang and its runtime "
-                        "(Debian: clang libclang-rt-14-dev)")
+    string(CONCAT reason "clang++ not found: the sanitizer and fuzz tree needs clang and its "
+                  "runtime (Debian: clang libclang-rt-14-dev, which tests/install-test-tools.sh "
+                  "installs)")
+    # The test's skip pattern matches only outside CI, where a missing tool is a failure.
+    if(DEFINED ENV{CI} AND "$ENV{CI}" STREQUAL "true")
+        message(FATAL_ERROR "${reason}")
+    endif()
+    message(FATAL_ERROR "skipped: ${reason}")
 endif()
 
 function(step)

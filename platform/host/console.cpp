@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -39,11 +40,28 @@ void on_interrupt(int signal_number) {
     std::raise(signal_number);
 }
 
+// A reader that stops reading (`sysreport | head -1`) is normal on Linux: the program ends
+// quietly by SIGPIPE, as the core utilities do. Anything it had to keep is kept already.
+[[noreturn]] void end_by_broken_pipe() {
+    pending_output.clear();
+    restore_terminal();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE); // the shell's status for it, should the signal not end the process
+}
+
 void write_all(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(STDOUT_FILENO, data, size);
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        if (written < 0 && errno == EPIPE) {
+            end_by_broken_pipe();
         }
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
@@ -62,10 +80,89 @@ void buffer(const char* data, size_t size) {
     }
 }
 
-// One key, no Enter needed, no echo by the terminal (DOS echoes it itself).
-int read_terminal_key() {
+// One key press as a terminal sends it, and what DOS would echo for it.
+struct TerminalKey {
+    int code = -1; // what the read answers; -1 when nothing could be read
+    std::string echo;
+};
+
+constexpr unsigned char escape = 0x1B;
+constexpr size_t longest_escape_sequence = 16;
+
+// A byte read back that belongs to the next key, kept for the next pause.
+int held_byte = -1;
+
+int read_terminal_byte() {
+    unsigned char byte = 0;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1 ? byte : -1;
+}
+
+int first_key_byte() {
+    const int byte = held_byte;
+    held_byte = -1;
+    return byte >= 0 ? byte : read_terminal_byte();
+}
+
+bool is_final_of_control_sequence(int byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_utf8_continuation(int byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+size_t utf8_length(int lead) {
+    constexpr struct {
+        int first, last;
+        size_t length;
+    } leads[] = {{0xC2, 0xDF, 2}, {0xE0, 0xEF, 3}, {0xF0, 0xF4, 4}};
+    for (const auto& range : leads) {
+        if (lead >= range.first && lead <= range.last) {
+            return range.length;
+        }
+    }
+    return 1;
+}
+
+// The rest of an escape sequence: "ESC [" parameters and a final byte (arrows, editing and
+// function keys; "ESC [ [" and one letter for F1 to F5 of the Linux console), "ESC O" and one
+// byte (F1 to F4, and arrows in the terminal's application mode), or ESC and one character (Alt
+// with a key). Esc alone sends nothing more.
+void read_rest_of_escape(std::string& sequence) {
+    const int second = read_terminal_byte();
+    if (second < 0) {
+        return;
+    }
+    sequence += static_cast<char>(second);
+    if (second == 'O') {
+        if (const int last = read_terminal_byte(); last >= 0) {
+            sequence += static_cast<char>(last);
+        }
+        return;
+    }
+    if (second != '[') {
+        return;
+    }
+    while (sequence.size() < longest_escape_sequence) {
+        const int byte = read_terminal_byte();
+        if (byte < 0) {
+            return;
+        }
+        sequence += static_cast<char>(byte);
+        const bool console_function_key = sequence.size() == 3 && byte == '[';
+        if (is_final_of_control_sequence(byte) && !console_function_key) {
+            return;
+        }
+    }
+}
+
+// One key without Enter and without the terminal's echo, since DOS echoes it itself. The bytes
+// of one key press arrive together: those that follow the first within a tenth of a second
+// belong to it, so an arrow or function key answers one pause, not three, and shows nothing, as
+// DOS shows nothing for an extended key; a UTF-8 character is echoed whole.
+TerminalKey read_terminal_key() {
+    TerminalKey key;
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
-        return -1;
+        return key;
     }
     struct termios raw = saved_terminal;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -74,13 +171,29 @@ int read_terminal_key() {
     raw.c_cc[VTIME] = 0;
     terminal_is_raw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    unsigned char key = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &key, 1);
-    } while (got < 0 && errno == EINTR);
+    key.code = first_key_byte();
+    if (key.code >= 0) {
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        std::string bytes(1, static_cast<char>(key.code));
+        if (key.code == escape) {
+            read_rest_of_escape(bytes);
+            key.code = bytes.size() > 1 ? 0 : escape;
+        } else {
+            for (size_t length = utf8_length(key.code); bytes.size() < length;) {
+                const int byte = read_terminal_byte();
+                if (!is_utf8_continuation(byte)) {
+                    held_byte = byte;
+                    break;
+                }
+                bytes += static_cast<char>(byte);
+            }
+            key.echo = bytes;
+        }
+    }
     restore_terminal();
-    return got == 1 ? key : -1;
+    return key;
 }
 
 int read_input_byte() {
@@ -115,7 +228,7 @@ void hold_closed_standard_streams() {
 
 void install_console() {
     hold_closed_standard_streams();
-    std::signal(SIGPIPE, SIG_IGN); // a closed pipe is reported as a failed write
+    std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE, and the program ends in order
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::signal(signal_number, on_interrupt);
     }
@@ -138,7 +251,12 @@ void display_string(const char* text) {
 // At the end of redirected input the pause goes on at once, with nothing echoed.
 uint8_t read_key_echo() {
     host::flush_console();
-    const int key = isatty(STDIN_FILENO) ? host::read_terminal_key() : host::read_input_byte();
+    if (isatty(STDIN_FILENO)) {
+        const host::TerminalKey key = host::read_terminal_key();
+        host::buffer(key.echo.data(), key.echo.size());
+        return key.code < 0 ? 0 : static_cast<uint8_t>(key.code);
+    }
+    const int key = host::read_input_byte();
     if (key < 0) {
         return 0;
     }

@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
-#include <optional>
 
 namespace host {
 namespace {
@@ -16,12 +15,7 @@ constexpr dos::FarAddress case_map_routine = {0x13C4, 0x0116};
 
 std::string text_or_empty(const char* text) { return text ? text : ""; }
 
-// The locale is loaded only while its facts are read; the machine itself runs in the C locale.
-std::optional<LocaleFacts> environment_locale_facts() {
-    const std::string previous = text_or_empty(std::setlocale(LC_ALL, nullptr));
-    if (std::setlocale(LC_ALL, "") == nullptr) {
-        return std::nullopt;
-    }
+LocaleFacts current_locale_facts() {
     const std::lconv* conventions = std::localeconv();
     LocaleFacts facts;
     facts.currency_symbol = text_or_empty(conventions->currency_symbol);
@@ -33,6 +27,18 @@ std::optional<LocaleFacts> environment_locale_facts() {
     facts.separated_by_space = conventions->p_sep_by_space;
     facts.date_format = text_or_empty(nl_langinfo(D_FMT));
     facts.time_format = text_or_empty(nl_langinfo(T_FMT));
+    return facts;
+}
+
+// The locale is loaded only while its facts are read; the machine itself runs in the C locale.
+// One the host cannot load gives the C locale's facts, as DOS falls back on its built-in country
+// when it cannot load a country file.
+LocaleFacts environment_locale_facts() {
+    const std::string previous = text_or_empty(std::setlocale(LC_ALL, nullptr));
+    if (std::setlocale(LC_ALL, "") == nullptr) {
+        std::setlocale(LC_ALL, "C");
+    }
+    const LocaleFacts facts = current_locale_facts();
     std::setlocale(LC_ALL, previous.empty() ? "C" : previous.c_str());
     return facts;
 }
@@ -42,13 +48,10 @@ std::optional<LocaleFacts> environment_locale_facts() {
 
 namespace dos {
 
-// A locale the environment names but the host cannot load is DOS refusing the request.
+// Every locale setting gives a record, so the request never fails on the host.
 bool get_country_info(uint8_t (&buffer)[country_info_size]) {
-    const std::optional<host::LocaleFacts> facts = host::environment_locale_facts();
-    if (!facts) {
-        return false;
-    }
-    const host::CountryRecord record = host::country_record(*facts, host::case_map_routine);
+    const host::CountryRecord record =
+        host::country_record(host::environment_locale_facts(), host::case_map_routine);
     std::memcpy(buffer, record.data(), record.size());
     return true;
 }

@@ -64,20 +64,25 @@ std::optional<std::string> dos_directory(const std::string& path, const std::str
 
 dos::DiskFreeSpace dos_free_space(uint64_t fragment_bytes, uint64_t blocks,
                                   uint64_t available_blocks) {
-    constexpr uint64_t largest_cluster = uint64_t{largest_cluster_sectors} * dos_sector_bytes;
-    constexpr uint64_t most_clusters = 0xFFFF;
-
     const uint64_t total_bytes = blocks * fragment_bytes;
     const uint64_t free_bytes = std::min(available_blocks, blocks) * fragment_bytes;
-    uint64_t cluster = dos_sector_bytes;
-    while (cluster < largest_cluster &&
-           (cluster < fragment_bytes || total_bytes / cluster > most_clusters)) {
-        cluster *= 2;
+    uint64_t sectors = 1;
+    uint64_t sector_bytes = dos_sector_bytes;
+    const auto too_small = [&] {
+        const uint64_t cluster = sectors * sector_bytes;
+        return cluster < fragment_bytes || total_bytes / cluster > most_clusters;
+    };
+    while (too_small() && sectors < largest_power_of_two) {
+        sectors *= 2;
     }
+    while (too_small() && sector_bytes < largest_power_of_two) {
+        sector_bytes *= 2;
+    }
+    const uint64_t cluster = sectors * sector_bytes;
     const uint64_t total_clusters = std::min(total_bytes / cluster, most_clusters);
     const uint64_t free_clusters = std::min(free_bytes / cluster, total_clusters);
-    return {static_cast<uint16_t>(cluster / dos_sector_bytes), static_cast<uint16_t>(free_clusters),
-            dos_sector_bytes, static_cast<uint16_t>(total_clusters)};
+    return {static_cast<uint16_t>(sectors), static_cast<uint16_t>(free_clusters),
+            static_cast<uint16_t>(sector_bytes), static_cast<uint16_t>(total_clusters)};
 }
 
 } // namespace host

@@ -18,15 +18,18 @@ std::string mount_point_of(const std::string& path, const std::string& mountinfo
 // backslash, backslashes between names. Nothing when it does not fit DOS's 64 bytes with its NUL.
 std::optional<std::string> dos_directory(const std::string& path, const std::string& mount_point);
 
-// DOS keeps sectors of 512 bytes and clusters of at most 64 sectors, with 16-bit counts.
+// The free-space call counts in 16-bit registers: at most 65535 clusters, and sectors per
+// cluster and bytes per sector each a power of two no larger than 32768.
 inline constexpr uint16_t dos_sector_bytes = 512;
-inline constexpr uint16_t largest_cluster_sectors = 64;
+inline constexpr uint64_t largest_power_of_two = 0x8000;
+inline constexpr uint64_t most_clusters = 0xFFFF;
 
 // Sizes of a file system (statvfs's fragment size, blocks and blocks available to users) as the
-// free-space call answers them. The cluster is the fragment size, grown by doubling until the
-// drive fits in 65535 clusters; a drive too large even for 32 KiB clusters is clamped, as later
-// DOS versions clamp large drives, to 65535 clusters of 32 KiB (2 GiB less 32 KiB), its free
-// clusters to no more than that.
+// free-space call answers them, true to within a cluster. The cluster starts as one 512-byte
+// sector and grows, sectors per cluster first and then bytes per sector, doubling either, until it
+// holds a fragment and the drive fits in 65535 clusters. Only a drive larger even than 65535
+// clusters of 1 GiB (32768 sectors of 32768 bytes) is clamped, to that size, its free clusters
+// to no more than that.
 dos::DiskFreeSpace dos_free_space(uint64_t fragment_bytes, uint64_t blocks,
                                   uint64_t available_blocks);
 

@@ -6,6 +6,7 @@
 #include "terminal_session.h"
 
 #include <gtest/gtest.h>
+#include <linux/securebits.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -105,6 +107,41 @@ TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
     EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
 }
 
+// What the screen shows right after each prompt, up to the line end.
+std::vector<std::string> echoes_after(const std::string& screen, const std::string& shown) {
+    std::vector<std::string> echoes;
+    for (size_t at = screen.find(shown); at != std::string::npos; at = screen.find(shown, at)) {
+        at += shown.size();
+        echoes.push_back(screen.substr(at, screen.find_first_of("\r\n", at) - at));
+    }
+    return echoes;
+}
+
+// Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
+// several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
+// nothing, as DOS shows nothing for an extended key; a character is echoed whole.
+TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
+    struct Case {
+        std::vector<std::string> keys;
+        std::vector<std::string> echoes;
+    };
+    const Case cases[] = {
+        {{"\x1b[A", "\x1bOP", "\xc3\xa9"}, {"", "", "\xc3\xa9"}}, // up arrow, F1, e acute
+        {{"\x1b[15~", "\x1b", "\x1b[[A"}, {"", "", ""}}, // F5, Esc alone, F1 of the Linux console
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.front());
+        const hardening::TerminalRun run =
+            hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, c.keys);
+        ASSERT_FALSE(run.timed_out) << run.screen;
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(echoes_after(run.screen, prompt), c.echoes);
+        EXPECT_EQ(run.screen.find('\x1b'), std::string::npos);
+        EXPECT_NE(run.screen.find("Country Dependent Information:"), std::string::npos);
+        EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
+    }
+}
+
 TEST(BadStandardInput, ControlCAtAPauseEndsTheReportAsDosDoesAndPutsTheTerminalBack) {
     const hardening::TerminalRun run =
         hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "\x03"});
@@ -122,13 +159,25 @@ enum class Output { closed, broken_pipe, full_device };
 struct OutputCase {
     const char* name;
     Output output;
+    bool reader_gone; // ends quietly by SIGPIPE, as the core utilities do
 };
 
 constexpr OutputCase output_cases[] = {
-    {"closed", Output::closed},
-    {"a pipe nobody reads", Output::broken_pipe},
-    {"/dev/full", Output::full_device},
+    {"closed", Output::closed, false},
+    {"a pipe nobody reads", Output::broken_pipe, true},
+    {"/dev/full", Output::full_device, false},
 };
+
+// A reader that has gone is no failure; any other refused write is one line and code 1.
+void expect_end_of(const OutputCase& c, const ProcessResult& result, const std::string& start) {
+    if (c.reader_gone) {
+        EXPECT_EQ(result.signal, SIGPIPE);
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_EQ(result.signal, 0);
+        expect_one_line_failure(result, start);
+    }
+}
 
 ProcessResult run_with_output(const std::string& program, ProcessOptions options, Output output) {
     int unread[2] = {-1, -1};
@@ -157,12 +206,11 @@ ProcessResult run_with_output(const std::string& program, ProcessOptions options
     return result;
 }
 
-TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLine) {
+TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLineOrEndsQuietlyWhenNoOneReads) {
     for (const OutputCase& c : output_cases) {
         SCOPED_TRACE(c.name);
         const ProcessResult result = run_with_output(SYSREPORT_PATH, plain_options(), c.output);
-        EXPECT_EQ(result.signal, 0);
-        expect_one_line_failure(result, "sysreport: cannot write to standard output: ");
+        expect_end_of(c, result, "sysreport: cannot write to standard output: ");
     }
 }
 
@@ -195,7 +243,8 @@ void expect_record_kept(const fs::path& state) {
     EXPECT_EQ(values.count("saved_com2") ? values.at("saved_com2") : "", "02F8");
 }
 
-TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenFailsAndKeepsTheRecord) {
+// The state is written before the line, so the swap is kept whatever becomes of the line.
+TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenKeepsTheRecordAndTheSwap) {
     for (const OutputCase& c : output_cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory runtime;
@@ -203,9 +252,11 @@ TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenFailsAndKeepsTheRecord) {
         ProcessOptions options;
         options.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
         const ProcessResult result = run_with_output(COMSWAP_PATH, options, c.output);
-        EXPECT_EQ(result.signal, 0);
-        expect_one_line_failure(result, "comswap: cannot write to standard output: ");
+        expect_end_of(c, result, "comswap: cannot write to standard output: ");
         expect_record_kept(runtime.path() / state_name);
+        const auto values = state_values(read_text(runtime.path() / state_name));
+        EXPECT_EQ(values.count("com1") ? values.at("com1") : "", "02F8");
+        EXPECT_EQ(values.count("com2") ? values.at("com2") : "", "03F8");
     }
 }
 
@@ -330,56 +381,40 @@ TEST(BadRuntimeDirectory, MissingOneIsReportedAndNotMade) {
     EXPECT_FALSE(fs::exists(scratch.path() / "no"));
 }
 
-// Root writes anywhere, so the run gives up root's rights first; the directory and its files
-// then belong to the user the run becomes.
-struct Unprivileged {
-    uid_t user = geteuid();
-    gid_t group = getegid();
-
-    Unprivileged() {
-        if (geteuid() == 0) {
-            user = 65534;
-            group = 65534;
+// Root writes anywhere, so a run as root first gives up the powers that let it: with the "no
+// root" security bits it starts with no capabilities, and file permissions bind it as they bind
+// anyone. It stays user 0, the owner of what the test made, and reaches the program wherever the
+// build tree lies.
+std::function<void()> without_root_powers() {
+    return [] {
+        if (geteuid() == 0 &&
+            (prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) != 0 ||
+             prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)) {
+            constexpr char message[] = "test: cannot give up root's powers\n";
+            [[maybe_unused]] const ssize_t ignored =
+                write(STDERR_FILENO, message, sizeof message - 1);
+            _exit(125);
         }
-    }
-    void own(const fs::path& path) const {
-        if (geteuid() == 0 && chown(path.c_str(), user, group) != 0) {
-            std::abort();
-        }
-    }
-    std::function<void()> become() const {
-        return [user = user, group = group] {
-            if (geteuid() == 0 && (setgid(group) != 0 || setuid(user) != 0)) {
-                _exit(125);
-            }
-        };
-    }
-};
+    };
+}
 
 TEST(BadRuntimeDirectory, UnwritableOneFailsInOneLineAndLeavesTheRecordAsItWas) {
     for (const bool lock_exists : {false, true}) {
         SCOPED_TRACE(lock_exists ? "lock file there" : "no lock file yet");
         ScratchDirectory scratch;
-        const Unprivileged unprivileged;
         const fs::path runtime = scratch.path() / "run";
         fs::create_directory(runtime);
         const std::string state = recorded_state("02F8", "03F8");
         write_text(runtime / state_name, state);
-        unprivileged.own(runtime / state_name);
         fs::permissions(runtime / state_name, fs::perms::owner_read | fs::perms::owner_write);
         if (lock_exists) {
             write_text(runtime / lock_name, "");
-            unprivileged.own(runtime / lock_name);
             fs::permissions(runtime / lock_name, fs::perms::owner_read | fs::perms::owner_write);
         }
-        unprivileged.own(runtime);
         fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec);
-        if (geteuid() == 0) {
-            unprivileged.own(scratch.path());
-        }
 
         const ProcessResult result =
-            run_tool(COMRESTORE_PATH, runtime.string(), unprivileged.become());
+            run_tool(COMRESTORE_PATH, runtime.string(), without_root_powers());
         expect_one_line_failure(result, "comrestore: cannot ");
         EXPECT_EQ(result.out, ""); // no line claims a change that was not kept
         EXPECT_EQ(read_text(runtime / state_name), state);

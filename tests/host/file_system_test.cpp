@@ -28,6 +28,11 @@ TEST(FileSystem, MountPointIsTheLongestOneHoldingThePath) {
         EXPECT_EQ(host::mount_point_of(c.path, mountinfo), c.mount_point) << c.path;
     }
     EXPECT_EQ(host::mount_point_of("/work/a", ""), "/");
+    // A chroot lists only the mounts below its root, none for the root itself.
+    const std::string chroot = "67 47 254:0 /usr /usr rw - ext4 /dev/vda rw\n"
+                               "69 47 0:6 / /dev rw - devtmpfs devtmpfs rw\n";
+    EXPECT_EQ(host::mount_point_of("/tmp/x", chroot), "/");
+    EXPECT_EQ(host::mount_point_of("/usr/lib", chroot), "/usr");
 }
 
 TEST(FileSystem, DirectoryBelowTheMountPointInDosForm) {
@@ -54,12 +59,22 @@ TEST(FileSystem, FreeSpaceAsDosGivesIt) {
         {"1 KiB blocks, doubled until it fits", 1024, 200000, 100000, {8, 25000, 512, 50000}},
         {"exactly 65535 clusters", 512, 0xFFFF, 1, {1, 1, 512, 0xFFFF}},
         {"fragments below a sector", 256, 100, 50, {1, 25, 512, 50}},
-        {"too large: clamped to 2 GiB less 32 KiB",
+        {"64 KiB fragments: a cluster of 128 sectors", 65536, 100, 10, {128, 10, 512, 100}},
+        // 250 GB, 70% used: 4 MiB clusters, and capacity, used and free true to within one.
+        {"250 GB, 70% used", 4096, 61'035'156, 18'310'546, {0x2000, 17'881, 512, 59'604}},
+        // 4 TiB: 32768 sectors per cluster is the most that 16 bits hold; the sector grows next.
+        {"4 TiB, half free", 4096, 1ull << 30, 1ull << 29, {0x8000, 16'384, 4096, 32'768}},
+        {"65535 clusters of 1 GiB, the most there can be",
          4096,
-         64'000'000,
-         16'000'000,
-         {64, 0xFFFF, 512, 0xFFFF}},
-        {"too large, little free", 4096, 64'000'000, 4096, {64, 512, 512, 0xFFFF}},
+         65'535ull << 18,
+         1,
+         {0x8000, 0, 0x8000, 0xFFFF}},
+        {"128 TiB: clamped to 65535 clusters of 1 GiB",
+         4096,
+         1ull << 35,
+         1ull << 34,
+         {0x8000, 0xFFFF, 0x8000, 0xFFFF}},
+        {"128 TiB, 1 GiB free", 4096, 1ull << 35, 1ull << 18, {0x8000, 1, 0x8000, 0xFFFF}},
         {"empty", 4096, 0, 0, {8, 0, 512, 0}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,19 @@ std::set<std::string> mount_points() {
     return points;
 }
 
+// The mount point the README names: the longest one listed that holds the path, and "/" when
+// none is (a chroot lists no mount for its root) or the list cannot be read.
+std::string listed_mount_point_of(const std::string& path) {
+    std::string best = "/";
+    for (const std::string& point : mount_points()) {
+        if (point.size() > best.size() && path.compare(0, point.size(), point) == 0 &&
+            (path.size() == point.size() || path[point.size()] == '/')) {
+            best = point;
+        }
+    }
+    return best;
+}
+
 uint64_t hex(const std::string& digits) { return std::stoull(digits, nullptr, 16); }
 
 std::smatch must_match(const std::string& line, const std::string& pattern) {
@@ -174,12 +188,13 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     EXPECT_EQ(lines[2], "Number of logical drives found         : 5");
     EXPECT_EQ(lines[3], "Logged Drive Statistics:");
     const std::string hex_word = "([0-9A-F]{4})H";
-    const std::string total = "([0-9A-F]{8})H";
+    const std::string total = "([0-9A-F]{8,})H"; // wider when the total needs it
     const std::smatch available =
         must_match(lines[4], "       Number of available clusters    : " + hex_word);
     const std::smatch clusters =
         must_match(lines[5], "       Number of clusters per drive    : " + hex_word);
-    EXPECT_EQ(lines[6], "       Number of bytes per sector      : 0200H");
+    const std::smatch sector_size =
+        must_match(lines[6], "       Number of bytes per sector      : " + hex_word);
     const std::smatch sectors =
         must_match(lines[7], "       Number of sectors per cluster   : " + hex_word);
     const std::smatch used =
@@ -193,35 +208,73 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     EXPECT_EQ(lines[13], "OEM number is                          : 255");
     EXPECT_EQ(lines[14], "User number is                         : 00000000H");
     EXPECT_EQ(lines[15], "Control C check (Break status) is      : OFF");
-    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() || sectors.empty() ||
-                 used.empty() || remaining.empty() || capacity.empty());
+    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() ||
+                 sector_size.empty() || sectors.empty() || used.empty() || remaining.empty() ||
+                 capacity.empty());
 
-    // The working directory is the mount point that holds it followed by the path shown.
-    const std::string shown = std::regex_replace(directory[1].str(), std::regex("\\\\"), "/");
-    ASSERT_GE(scratch.path().string().size(), shown.size() + 1);
-    const std::string mount_point =
-        scratch.path().string().substr(0, scratch.path().string().size() - shown.size() - 1);
-    EXPECT_EQ(scratch.path().string().substr(mount_point.size()), "/" + shown);
-    EXPECT_TRUE(mount_points().count(mount_point.empty() ? "/" : mount_point)) << mount_point;
+    // The working directory below its mount point, with backslashes.
+    const std::string path = scratch.path().string();
+    const std::string mount_point = listed_mount_point_of(path);
+    std::string below = path.substr(mount_point == "/" ? 0 : mount_point.size());
+    below.erase(0, below.find_first_not_of('/'));
+    std::replace(below.begin(), below.end(), '/', '\\');
+    EXPECT_EQ(directory[1].str(), below) << "mount point " << mount_point;
 
-    const uint64_t cluster = hex(sectors[1]) * 512;
+    // Sectors per cluster grow first, then bytes per sector: powers of two within 16 bits.
+    const uint64_t sector_bytes = hex(sector_size[1]);
+    const uint64_t cluster_sectors = hex(sectors[1]);
+    const auto power_of_two = [](uint64_t n) { return n != 0 && (n & (n - 1)) == 0; };
+    EXPECT_TRUE(power_of_two(cluster_sectors) && cluster_sectors <= 0x8000) << cluster_sectors;
+    EXPECT_TRUE(power_of_two(sector_bytes) && sector_bytes >= 512 && sector_bytes <= 0x8000)
+        << sector_bytes;
+    if (sector_bytes > 512) {
+        EXPECT_EQ(cluster_sectors, 0x8000u);
+    }
+    const uint64_t cluster = cluster_sectors * sector_bytes;
     EXPECT_EQ(hex(used[1]) + hex(remaining[1]), hex(capacity[1]));
     EXPECT_EQ(hex(capacity[1]), cluster * hex(clusters[1]));
     EXPECT_EQ(hex(remaining[1]), cluster * hex(available[1]));
-    EXPECT_LE(hex(sectors[1]), 64u);
 
-    // Clusters are whole, so the capacity lies within one cluster below the file system's size,
-    // unless the drive was clamped to 65535 clusters of 32 KiB.
+    // The smallest such cluster that holds a fragment and fits the drive in 65535 clusters, so
+    // the capacity lies within one cluster below the file system's size, unless the drive is
+    // larger even than 65535 clusters of 1 GiB.
     struct statvfs sizes;
-    ASSERT_EQ(statvfs(scratch.path().string().c_str(), &sizes), 0);
+    ASSERT_EQ(statvfs(path.c_str(), &sizes), 0);
     const uint64_t bytes = uint64_t{sizes.f_blocks} * sizes.f_frsize;
-    if (bytes >= 0x7FFF8000ull) {
-        EXPECT_EQ(hex(capacity[1]), 0x7FFF8000ull);
+    constexpr uint64_t largest = 0xFFFFull << 30;
+    if (bytes >= largest) {
+        EXPECT_EQ(hex(capacity[1]), largest);
     } else {
         EXPECT_LE(hex(capacity[1]), bytes);
         EXPECT_GT(hex(capacity[1]) + cluster, bytes);
+        EXPECT_TRUE(cluster == 512 || cluster / 2 < sizes.f_frsize ||
+                    bytes / (cluster / 2) > 0xFFFF)
+            << cluster;
     }
+    // Free space moves as other programs write, so the free figure is held to within 1% of the
+    // drive (and a cluster) of the free space seen just after the run.
+    ASSERT_EQ(statvfs(path.c_str(), &sizes), 0);
+    const uint64_t free_now = uint64_t{sizes.f_bavail} * sizes.f_frsize;
+    const uint64_t leeway = cluster + bytes / 100;
+    EXPECT_LE(hex(remaining[1]), free_now + leeway);
+    EXPECT_GE(hex(remaining[1]) + leeway, std::min(free_now, largest));
 }
+
+// Page 4 as the C locale gives it.
+const std::string c_locale_page = "Country Dependent Information:\r\n"
+                                  "\r\n"
+                                  "       Set for USA standard  h:m:s m/d/y\r\n"
+                                  "       Currency symbol defined         : \r\n"
+                                  "       Thousands separator             : \r\n"
+                                  "       Decimal separator               : .\r\n"
+                                  "       Date separator                  : /\r\n"
+                                  "       Time separator                  : :\r\n"
+                                  "       Number of decimal places shown  : 0\r\n"
+                                  "       Time format is                  : 24 hour format\r\n"
+                                  "       Data list separator symbol      : ,\r\n"
+                                  "       Location of case mapping routine: 011613C4H\r\n"
+                                  "       Currency symbol precedes amount\r\n"
+                                  "       Currency symbol immediately precedes amount\r\n";
 
 TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
     const auto result = run_process({SYSREPORT_PATH}, controlled_environment());
@@ -239,33 +292,20 @@ TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
                         "       Program terminate address (22H) : 0A0B0312H\r\n"
                         "       Control-C address         (23H) : 0A0B012EH\r\n"
                         "       Critical err handler addr (24H) : 0A0B013CH\r\n");
-    EXPECT_EQ(pages[3], "Country Dependent Information:\r\n"
-                        "\r\n"
-                        "       Set for USA standard  h:m:s m/d/y\r\n"
-                        "       Currency symbol defined         : \r\n"
-                        "       Thousands separator             : \r\n"
-                        "       Decimal separator               : .\r\n"
-                        "       Date separator                  : /\r\n"
-                        "       Time separator                  : :\r\n"
-                        "       Number of decimal places shown  : 0\r\n"
-                        "       Time format is                  : 24 hour format\r\n"
-                        "       Data list separator symbol      : ,\r\n"
-                        "       Location of case mapping routine: 011613C4H\r\n"
-                        "       Currency symbol precedes amount\r\n"
-                        "       Currency symbol immediately precedes amount\r\n");
+    EXPECT_EQ(pages[3], c_locale_page);
 }
 
-TEST(HostSysreport, LocaleThatCannotBeLoadedEndsWithTheFailureText) {
+// As DOS falls back on its built-in country when it cannot load a country file.
+TEST(HostSysreport, LocaleThatCannotBeLoadedGivesTheCLocalesFacts) {
     for (const char* setting : {"LANG=xx_XX.UTF-8", "LC_ALL=no_such_locale", "LC_MONETARY=zz_ZZ"}) {
         auto options = controlled_environment();
         options.environment.push_back(setting);
         const auto result = run_process({SYSREPORT_PATH}, options);
         EXPECT_EQ(result.exit_code, 0) << setting;
+        EXPECT_EQ(result.err, "") << setting;
         const std::vector<std::string> pages = pages_of(result.out);
         ASSERT_EQ(pages.size(), 4u) << setting;
-        EXPECT_EQ(pages[3],
-                  "Country Dependent Information:\r\n\r\nSorry, there is something wrong.")
-            << setting;
+        EXPECT_EQ(pages[3], c_locale_page) << setting;
     }
 }
 

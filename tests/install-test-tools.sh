@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and every test need, those that are missing and
+# no others; when all are there it says so and changes nothing, so it can run before every build.
+set -euo pipefail
+
+# Package              What needs it
+packages=(
+    cmake              # the build
+    make               # CMake's default build tool
+    g++                # the host programs and the 16-bit .COM programs
+    googletest         # the unit and host tests
+    libgtest-dev
+    libgmock-dev
+    python3            # the tests of the DOS programs
+    clang              # the sanitizer and fuzzing tree
+    libclang-rt-14-dev
+    dosbox             # the .COM programs under DOSBox
+    qemu-system-x86    # the .COM programs on FreeDOS under QEMU
+    mtools             # the FreeDOS floppy's files and the distribution's floppy image
+    zip                # the FreeDOS package and the DOS zip
+    git                # the sources archive of the FreeDOS package
+    dpkg-dev           # the Debian package and its checks
+    man-db
+    groff-base
+    lintian
+)
+
+me=$(basename "$0")
+
+fail() {
+    echo "$me: $*" >&2
+    exit 1
+}
+
+command -v dpkg-query >/dev/null && command -v apt-get >/dev/null ||
+    fail "needs Debian's dpkg-query and apt-get; install by hand: ${packages[*]}"
+
+missing=()
+for package in "${packages[@]}"; do
+    if [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) != installed ]]; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    echo "$me: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+if ((EUID == 0)); then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    fail "cannot install ${missing[*]}: not root and no sudo; as root run: apt-get install ${missing[*]}"
+fi
+
+echo "$me: installing ${missing[*]}"
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q)
+"${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "${missing[@]}" ||
+    fail "apt-get could not install ${missing[*]}"
