@@ -30,7 +30,8 @@ exec "$@"
 
 # (name, missing packages, apt fails, as root, sudo there, expected code, stdout, stderr, log)
 CASES = [
-    ("all there", "", False, True, False, 0, [f"{NAME}: all 16 packages are installed"], [], []),
+    ("all there", "", False, True, False, 0, [f"{NAME}: all {{count}} packages are installed"], [],
+     []),
     ("two missing", "dosbox mtools", False, True, False, 0,
      [f"{NAME}: installing dosbox mtools"], [],
      ["apt-get -q update", "apt-get -q install -y --no-install-recommends dosbox mtools"]),
@@ -52,8 +53,18 @@ def write_program(path, text):
     os.chmod(path, 0o755)
 
 
+def package_count(script):
+    """The rows of the script's package table: one package a line between "packages=(" and ")"."""
+    with open(script) as f:
+        text = f.read()
+    table = text[text.index("packages=(\n") + len("packages=(\n"):]
+    table = table[:table.index("\n)\n")]
+    return sum(1 for line in table.splitlines() if line.split("#")[0].strip())
+
+
 def run_case(script, case):
     name, missing, apt_fails, as_root, sudo, code, out, err, log = case
+    out = [line.format(count=package_count(script)) for line in out]
     if as_root and os.geteuid() != 0:
         return f"{name}: not run, it needs root"
     with tempfile.TemporaryDirectory() as scratch:
