@@ -13,19 +13,6 @@ constexpr uint16_t field_count = sizeof fields / sizeof fields[0];
 
 uint16_t values[field_count];
 
-int hex_digit(uint8_t character) {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    return -1;
-}
-
 // The words of the command tail; true when exactly all four were given.
 bool read_command_tail(uint16_t psp) {
     const uint8_t length = peek(psp, 0x80);

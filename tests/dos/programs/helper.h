@@ -46,6 +46,20 @@ inline void poke(uint16_t segment, uint16_t offset, uint8_t value) {
                  : "memory");
 }
 
+// The value of a hexadecimal digit of a command line, either case; -1 for any other character.
+inline int hex_digit(uint8_t character) {
+    if (character >= '0' && character <= '9') {
+        return character - '0';
+    }
+    if (character >= 'A' && character <= 'F') {
+        return character - 'A' + 10;
+    }
+    if (character >= 'a' && character <= 'f') {
+        return character - 'a' + 10;
+    }
+    return -1;
+}
+
 inline uint16_t own_segment() {
     uint16_t segment;
     asm("mov %%cs, %0" : "=r"(segment));

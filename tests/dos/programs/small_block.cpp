@@ -80,17 +80,6 @@ void fail_with(const char* text, uint16_t value) {
     dos_call(0x4C02);
 }
 
-int hex_digit(uint8_t character) {
-    character |= 0x20;
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
-    }
-    return -1;
-}
-
 // The paragraph count and the path from the command tail.
 uint16_t read_command_tail(uint16_t psp) {
     const uint8_t length = peek(psp, 0x80);
