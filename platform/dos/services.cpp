@@ -7,10 +7,12 @@
 // halves of the 32-bit ones as they were. DOS documents only the 16-bit registers, and 386-aware
 // handlers change the rest, while GCC's 16-bit code keeps 32-bit values in any of them. AX to DX
 // go over the saved low halves; SI, DI and BP carry no answer of these calls and come back whole;
-// the flags DOS returned pass through untouched. FS and GS need nothing: no code keeps a value
-// in them across a call. One routine costs a 3-byte call for each 2-byte INT; listing every
-// register as an operand or clobber of each call instead made GCC spill around them (5,520 and
-// 564 bytes for the report and a COM tool, against 5,112 and 530 with the routine).
+// the flags DOS returned pass through untouched. ESP, which GCC's code addresses locals by and
+// POPAD does not restore, gets its upper half cleared again, as start-up left it. FS and GS need
+// nothing: no code keeps a value in them across a call. One routine costs a 3-byte call for each
+// 2-byte INT; listing every register as an operand or clobber of each call instead made GCC spill
+// around them (5,520 and 564 bytes for the report and a COM tool, against 5,112 and 530 with the
+// routine).
 asm(R"(
     .pushsection .text.dos_int21, "ax", @progbits
     .code16
@@ -24,6 +26,7 @@ dos_int21:
     mov %cx, 24(%bp)
     mov %ax, 28(%bp)
     popal
+    movzwl %sp, %esp
     ret
     .code16gcc
     .popsection

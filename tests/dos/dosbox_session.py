@@ -181,7 +181,7 @@ class Hook:
                 rf"{self.hook} TEST >> {self.output}\HOOK.TXT", rf"{self.hook} OFF > NUL"]
 
     def arm(self):
-        return [rf"{self.hook} ON > NUL"] if self.hooked else []
+        return [rf"{self.hook} ESP > NUL"] if self.hooked else []
 
     def disarm(self):
         return [rf"{self.hook} OFF > NUL"] if self.hooked else []

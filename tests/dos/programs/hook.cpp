@@ -1,15 +1,17 @@
 // HOOK.COM: a resident INT 21h hook that behaves like a 386 handler saving only the 16-bit
 // registers. While armed it hands every call back with new upper halves in EAX, EBX, ECX, EDX,
-// ESI, EDI and EBP and new values in FS and GS, a different pattern each call; the 16-bit
-// registers, the flags DOS returns and DS, ES are left as DOS gave them. EXEC (AH=4Bh) alone
-// is passed on untouched.
+// ESI, EDI and EBP (and ESP, when armed with ESP) and new values in FS and GS, a different
+// pattern each call; the 16-bit registers, the flags DOS returns and DS, ES are left as DOS gave
+// them. EXEC (AH=4Bh) alone is passed on untouched.
 //
 //   HOOK ON    installs the hook (first run, stays resident) or arms it again
+//   HOOK ESP   the same, and the hook changes the upper half of ESP as well
 //   HOOK OFF   disarms it, so that a program can run unharmed
 //   HOOK TEST  makes one call and says whether the upper half of EBX came back changed
 //
 // Return code 0, or 1 for OFF with no hook resident, 2 for any other command line. The hook
-// answers its own private call (AH=FAh, AL=1 arm or 0 disarm, BX="HK") with BX="OK".
+// answers its own private call (AH=FAh, AL=2 arm with ESP, 1 arm or 0 disarm, BX="HK") with
+// BX="OK".
 // Plain 16-bit assembly: the hook must not rely on what it scrambles.
 asm(R"(
     .pushsection .text.start, "ax", @progbits
@@ -75,6 +77,11 @@ handler:
     rol $16, %ebp
     mov %cs:noise, %fs
     mov %cs:noise, %gs
+    # Armed with ESP, the upper half of ESP too; SP itself must stay.
+    cmpb $2, %cs:armed
+    jne .Lesp_kept
+    addl $0x50000, %esp
+.Lesp_kept:
     popf
     # The flags DOS returned, not those of the caller's INT.
     lret $2
@@ -90,6 +97,9 @@ install:
     and $0xDF, %al
     cmp $'T', %al
     je .Ltest
+    mov $2, %cl
+    cmp $'E', %al
+    je .Lcall
     cmp $'O', %al
     jne .Lusage
     lodsb
@@ -135,7 +145,7 @@ install:
     mov %es, old_vector + 2
     push %ds
     pop %es
-    movb $1, armed
+    mov %cl, armed
     # INT 21h/AX=2521h
     mov $0x2521, %ax
     mov $handler, %dx
@@ -193,7 +203,7 @@ intact_text:
 scrambled_text:
     .ascii "INT 21h hook scrambles the upper halves\r\n$"
 usage_text:
-    .ascii "usage: HOOK ON|OFF|TEST\r\n$"
+    .ascii "usage: HOOK ON|ESP|OFF|TEST\r\n$"
 
     .code16gcc
     .popsection
