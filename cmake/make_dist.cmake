@@ -73,10 +73,11 @@ if(git_checkout)
         message("dist: the sources archive holds the last commit; changes not committed are left out")
     endif()
 else()
-    # Every file of the tree but git's own and what .gitignore names: build folders at the top,
-    # Python's byte-code caches anywhere.
+    # Every file of the tree but git's own and those the tree's .gitignore keeps out of git, here
+    # by the same patterns: build folders and fuzzing finds at the top, Python's byte-code caches
+    # anywhere.
     file(GLOB_RECURSE source_files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
-    list(FILTER source_files EXCLUDE REGEX "^(\\.git|build[^/]*)(/|$)")
+    list(FILTER source_files EXCLUDE REGEX "^(\\.git|build[^/]*|fuzz-found)(/|$)")
     list(FILTER source_files EXCLUDE REGEX "(^|/)__pycache__/")
     file(RELATIVE_PATH binary_inside ${SOURCE_DIR} ${BINARY_DIR})
     if(NOT binary_inside MATCHES "^\\.\\./" AND NOT binary_inside STREQUAL "")
@@ -195,6 +196,8 @@ endfunction()
 
 function(make_debian_package)
     require_tool(DPKG_SHLIBDEPS_COMMAND dpkg-shlibdeps dpkg-dev)
+    # CPack tells the binaries among the files it looks for dependencies in with file(1).
+    require_tool(FILE_COMMAND file file)
     set(folder ${WORK_DIR}/deb)
     file(REMOVE_RECURSE ${folder})
     # cpack makes the folders of the package and the members of its ar archive under the

@@ -20,6 +20,7 @@ packages=(
     zip                # the FreeDOS package and the DOS zip
     git                # the sources archive of the FreeDOS package
     dpkg-dev           # the Debian package and its checks
+    file
     man-db
     groff-base
     lintian
