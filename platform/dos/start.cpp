@@ -10,9 +10,8 @@
 // bytes (the report on FreeDOS, with a resident INT 21h hook), and the rest, over 256 bytes, is a
 // margin for what other DOS versions save there and for BIOS handlers and resident programs that
 // run on it. The DOSBox and FreeDOS tests measure the depth again and fail when the margin falls
-// below 256 bytes. Failing either check,
-// the message is written from a stack in the program segment prefix, which lies in the block
-// whatever SP held.
+// below 256 bytes. Failing either check, the message is written from a stack in the program
+// segment prefix, which lies in the block whatever SP held.
 asm(R"(
     .pushsection .text.start, "ax", @progbits
     .code16

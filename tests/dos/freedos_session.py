@@ -4,8 +4,9 @@ Each boot is a fresh PC: QEMU's i386 machine under TCG with its own BIOS (SeaBIO
 display, no monitor, no network), a 486, `-no-reboot`. A: is a writable copy of the FreeDOS floppy
 holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT (CR LF
 line ends); B: is a blank FAT12 floppy for the output files, so the drive a program measures does
-not change under it, or a copy of the floppy given as drive_b_image. AUTOEXEC.BAT runs the batch lines and then QEXIT.COM, the tests' own helper
-that ends QEMU through the isa-debug-exit device at port F4h.
+not change under it, or a copy of the floppy given as drive_b_image. AUTOEXEC.BAT runs the batch
+lines and then QEXIT.COM, the tests' own helper that ends QEMU through the isa-debug-exit device at
+port F4h.
 
     session = freedos_session.Session(image, com_dir, ["SYSREPRT.COM"])
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="B": to B:\\)

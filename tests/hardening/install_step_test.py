@@ -10,6 +10,7 @@ import sys
 import tempfile
 
 NAME = "install-test-tools.sh"
+SKIP_RETURN_CODE = 77
 NOBODY = 65534
 
 # dpkg-query answers "installed" except for the packages in MISSING; apt-get fails when APT_FAILS
@@ -110,6 +111,9 @@ def main():
         print(failure)
     if any("FAILED" in f for f in failures):
         return 1
+    if failures:
+        # Cases that need root were not run: a skip, not a pass, and a failure under CI.
+        return 1 if os.environ.get("CI") == "true" else SKIP_RETURN_CODE
     print(f"{len(CASES)} cases")
     return 0
 

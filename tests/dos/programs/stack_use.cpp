@@ -21,10 +21,7 @@ bool read_offset(uint16_t psp, uint16_t& offset) {
     const uint8_t length = peek(psp, 0x80);
     bool found = false;
     for (uint16_t i = 0; i < length; ++i) {
-        const uint8_t character = peek(psp, static_cast<uint16_t>(0x81 + i)) | 0x20;
-        const int digit = character >= '0' && character <= '9'   ? character - '0'
-                          : character >= 'a' && character <= 'f' ? character - 'a' + 10
-                                                                 : -1;
+        const int digit = hex_digit(peek(psp, static_cast<uint16_t>(0x81 + i)));
         if (digit >= 0) {
             offset = static_cast<uint16_t>(offset << 4 | digit);
             found = true;
