@@ -140,7 +140,7 @@ endfunction()
 
 # The FreeDOS package layout: APPINFO/ the LSM record, BIN/ the programs, DOC/<id>/ the notes,
 # SOURCE/<id>/ the sources, all under 8.3 names.
-function(make_freedos_package)
+function(make_freedos)
     set(folder ${WORK_DIR}/freedos)
     file(REMOVE_RECURSE ${folder})
     configure_file(${LSM_TEMPLATE} ${folder}/APPINFO/${package_id}.LSM @ONLY NEWLINE_STYLE CRLF)
@@ -194,7 +194,7 @@ function(make_floppy)
     run(${WORK_DIR} ${MCOPY_COMMAND} -i ${image} ${files} ::/)
 endfunction()
 
-function(make_debian_package)
+function(make_deb)
     require_tool(DPKG_SHLIBDEPS_COMMAND dpkg-shlibdeps dpkg-dev)
     # CPack tells the binaries among the files it looks for dependencies in with file(1).
     require_tool(FILE_COMMAND file file)
@@ -212,18 +212,11 @@ function(make_debian_package)
     file(COPY_FILE ${folder}/${name} ${OUT_DIR}/${name})
 endfunction()
 
-set(makers freedos=make_freedos_package floppy=make_floppy deb=make_debian_package
-           dos_zip=make_dos_zip)
+# Each artifact is made by the function named after it.
 foreach(artifact IN LISTS ARTIFACTS)
-    set(maker "")
-    foreach(entry IN LISTS makers)
-        if(entry MATCHES "^${artifact}=(.+)$")
-            set(maker ${CMAKE_MATCH_1})
-        endif()
-    endforeach()
-    if(maker STREQUAL "")
+    if(NOT COMMAND make_${artifact})
         message(FATAL_ERROR "dist: unknown artifact '${artifact}'")
     endif()
-    cmake_language(CALL ${maker})
+    cmake_language(CALL make_${artifact})
 endforeach()
 message("dist: ${ARTIFACTS} made in ${OUT_DIR}, dated ${stamp}")
