@@ -5,13 +5,13 @@
 namespace comports {
 namespace {
 
-// Inlined, so that each copy takes its two constant offsets into its memory instructions, which
-// is shorter than passing them to one routine.
-[[gnu::always_inline]] inline void copy_word(uint16_t from, uint16_t to) {
+void copy_word(uint16_t from, uint16_t to) {
     dos::poke_word(bios_data_segment, to, dos::peek_word(bios_data_segment, from));
 }
 
 } // namespace
+
+uint16_t exit_status;
 
 void record_com_ports() {
     if (dos::peek_word(bios_data_segment, saved_com1) != 0) {
@@ -26,7 +26,7 @@ void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status_a
     record_com_ports();
     copy_word(direction.com1_source, com1_entry);
     copy_word(direction.com2_source, com2_entry);
-    write_asciz(dos::far_address_of(direction.message));
+    write_asciz(dos::far_address_of(direction.message, sizeof direction.message));
     dos::poke_word(exit_status_address.segment, exit_status_address.offset, 0);
 }
 

@@ -2,21 +2,22 @@
 // of them that the first run after the machine starts makes.
 #pragma once
 
+#include "dialect.h"
 #include "dos_services.h"
 
 #include <stdint.h>
 
 namespace comports {
 
-inline constexpr uint16_t bios_data_segment = 0x0040;
-inline constexpr uint16_t com1_entry = 0x0000;
-inline constexpr uint16_t com2_entry = 0x0002;
+PROGRAM_CONSTANT uint16_t bios_data_segment = 0x0040;
+PROGRAM_CONSTANT uint16_t com1_entry = 0x0000;
+PROGRAM_CONSTANT uint16_t com2_entry = 0x0002;
 // The record, in the inter-application communication area that the BIOS leaves to programs
 // (the disk BIOS rewrites 008Ch-008Fh on disk work); 0 at saved_com1 means that there is none.
-inline constexpr uint16_t saved_com1 = 0x00F0;
-inline constexpr uint16_t saved_com2 = 0x00F2;
+PROGRAM_CONSTANT uint16_t saved_com1 = 0x00F0;
+PROGRAM_CONSTANT uint16_t saved_com2 = 0x00F2;
 
-inline constexpr uint16_t message_size = 36;
+PROGRAM_CONSTANT uint16_t message_size = 36;
 
 // All that sets the two programs apart.
 struct Direction {
@@ -34,17 +35,20 @@ void rewrite_com_ports(const Direction& direction, dos::FarAddress exit_status_a
 void swap_com_ports(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
 void restore_com_ports(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
 
-using MainRoutine = void (*)(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
+typedef void (*MainRoutine)(dos::FarAddress program_segment_prefix, dos::FarAddress exit_status);
 
 // The program's only state of its own; its low byte becomes the return code.
-inline uint16_t exit_status;
+extern uint16_t exit_status;
 
 // The start-up of either program: exit_status set to 0, the main routine given the two addresses,
 // then the program ended with the low byte of exit_status. A template, so each program's call of
 // its routine is direct.
-template <MainRoutine main_routine> [[noreturn]] void start_up() {
+template <MainRoutine main_routine> PROGRAM_NORETURN void start_up() {
     exit_status = 0;
-    main_routine({0, dos::entry_psp_segment()}, dos::far_address_of(exit_status));
+    dos::FarAddress program_segment_prefix;
+    program_segment_prefix.offset = 0;
+    program_segment_prefix.segment = dos::entry_psp_segment();
+    main_routine(program_segment_prefix, dos::far_address_of(exit_status));
     dos::end_program(static_cast<uint8_t>(exit_status));
 }
 

@@ -4,7 +4,8 @@
 namespace comports {
 namespace {
 
-constexpr Direction as_recorded = {saved_com1, saved_com2, "COM1: and COM2: vectors restored.\r\n"};
+PROGRAM_CONSTANT Direction as_recorded = {saved_com1, saved_com2,
+                                          "COM1: and COM2: vectors restored.\r\n"};
 
 } // namespace
 

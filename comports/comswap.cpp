@@ -4,7 +4,8 @@
 namespace comports {
 namespace {
 
-constexpr Direction exchanged = {saved_com2, saved_com1, "COM1: and COM2: vectors switched.\r\n"};
+PROGRAM_CONSTANT Direction exchanged = {saved_com2, saved_com1,
+                                        "COM1: and COM2: vectors switched.\r\n"};
 
 } // namespace
 

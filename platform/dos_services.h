@@ -3,6 +3,8 @@
 // runs on. Everything here must stay usable from freestanding 16-bit code.
 #pragma once
 
+#include "dialect.h"
+
 #include <stdint.h>
 
 namespace dos {
@@ -43,8 +45,8 @@ struct DosVersion {
     uint16_t user_number_low;
 };
 
-inline constexpr uint16_t directory_buffer_size = 64;
-inline constexpr uint16_t country_info_size = 34;
+PROGRAM_CONSTANT uint16_t directory_buffer_size = 64;
+PROGRAM_CONSTANT uint16_t country_info_size = 34;
 
 // The segment of the program segment prefix, as DOS gave it at entry.
 uint16_t entry_psp_segment();
@@ -61,16 +63,17 @@ uint8_t get_default_drive();
 uint8_t set_default_drive(uint8_t drive);
 // INT 21h/47h: drive 1 = A; false when DOS refuses (carry set)
 bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_size]);
-// INT 21h/36h for the default drive
-DiskFreeSpace get_disk_free_space();
+// INT 21h/36h for the default drive. This answer, the date and the version are filled in where
+// the caller keeps them: 16-bit code would return records of their size through a copy.
+void get_disk_free_space(DiskFreeSpace& space);
 // INT 21h/54h: 0 = off
 uint8_t get_verify_flag();
 // INT 21h/2Ah
-Date get_date();
+void get_date(Date& date);
 // INT 21h/2Ch
 Time get_time();
 // INT 21h/30h
-DosVersion get_version();
+void get_version(DosVersion& version);
 // INT 21h/3300h: 0 = off
 uint8_t get_break_flag();
 // INT 21h/35h
@@ -78,9 +81,9 @@ FarAddress get_interrupt_vector(uint8_t number);
 // INT 21h/3800h for the current country; false when DOS refuses (carry set)
 bool get_country_info(uint8_t (&buffer)[country_info_size]);
 // INT 21h/4Ch
-[[noreturn]] void end_program(uint8_t return_code);
+PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0
-[[noreturn]] void terminate_program();
+PROGRAM_NORETURN void terminate_program();
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset);
 uint16_t peek_word(uint16_t segment, uint16_t offset);
@@ -91,7 +94,7 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 FarAddress far_address_of(const void* object, uint16_t size);
 
 template <typename T> FarAddress far_address_of(const T& object) {
-    static_assert(sizeof(T) <= 0xFFFF);
+    static_assert(sizeof(T) / 0x10000ul == 0, "an object of the program fits its segment");
     return far_address_of(&object, static_cast<uint16_t>(sizeof(T)));
 }
 

@@ -3,25 +3,12 @@
 namespace sysreport {
 namespace {
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
-constexpr int screen_lines = 25;
+PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
+PROGRAM_CONSTANT int screen_lines = 25;
 
-constexpr Text pause_prompt = "Press any key to continue.....$";
-constexpr Text on_answer = "ON\r\n$";
-constexpr Text off_answer = "OFF\r\n$";
-
-// Decimal digits collect least significant first; at least one division, so 0 gives "0".
-template <typename Unsigned> void put_decimal(Unsigned value) {
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value = static_cast<Unsigned>(value / 10);
-    } while (value != 0);
-    while (count > 0) {
-        put_char(static_cast<uint8_t>(digits[--count]));
-    }
-}
+REPORT_TEXT(pause_prompt, "Press any key to continue.....$");
+REPORT_TEXT(on_answer, "ON\r\n$");
+REPORT_TEXT(off_answer, "OFF\r\n$");
 
 } // namespace
 
@@ -46,8 +33,21 @@ void put_hex_word(uint16_t value) {
     }
 }
 
-void put_dec_byte(uint8_t value) { put_decimal(value); }
-void put_dec_word(uint16_t value) { put_decimal(value); }
+// A byte has the same digits as the word that holds it: one routine writes both.
+void put_dec_byte(uint8_t value) { put_dec_word(value); }
+
+// Decimal digits collect least significant first; at least one division, so 0 gives "0".
+void put_dec_word(uint16_t value) {
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value = static_cast<uint16_t>(value / 10);
+    } while (value != 0);
+    while (count > 0) {
+        put_char(static_cast<uint8_t>(digits[--count]));
+    }
+}
 
 void scroll_clear() {
     for (int line = 0; line < screen_lines; ++line) {
@@ -74,18 +74,17 @@ void put_32_bit_value(uint16_t high, uint16_t low) {
     put_char('H');
 }
 
-void put_wide_value(uint64_t value) {
-    const auto above = static_cast<uint32_t>(value >> 32);
-    if (above != 0) {
-        int shift = 28;
-        while ((above >> shift) == 0) {
+void put_wide_value(const WideValue& value) {
+    if (value.above != 0) {
+        int shift = 12;
+        while ((value.above >> shift) == 0) {
             shift -= 4;
         }
         for (; shift >= 0; shift -= 4) {
-            put_char(static_cast<uint8_t>(hex_digits[(above >> shift) & 0xF]));
+            put_char(static_cast<uint8_t>(hex_digits[(value.above >> shift) & 0xF]));
         }
     }
-    put_32_bit_value(static_cast<uint16_t>(value >> 16), static_cast<uint16_t>(value));
+    put_32_bit_value(value.high, value.low);
 }
 
 void put_far_address(dos::FarAddress address) { put_32_bit_value(address.segment, address.offset); }

@@ -1,6 +1,7 @@
 // Console output of the report: every byte goes out through display_char or display_string.
 #pragma once
 
+#include "dialect.h"
 #include "dos_services.h"
 
 #include <stddef.h>
@@ -8,13 +9,14 @@
 
 namespace sysreport {
 
-// Never defined as constexpr: reaching it while a text is checked at compile time stops the build.
-void malformed_report_text();
+// A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
+PROGRAM_CONSTANT size_t value_label_width = 41;
 
-// A report text, stored with the '$' that display_string stops at and holding no other '$'.
+// A report text, stored with the '$' that display_string stops at and holding no other '$'. The
+// length is the type's, so a text of another length does not compile.
 template <size_t N> struct Text {
     char chars[N];
-
+#if PROGRAM_CONSTEVAL_CHECKS
     consteval Text(const char (&text)[N]) : chars{} {
         if (N < 2 || text[N - 2] != '$') {
             malformed_report_text();
@@ -26,11 +28,13 @@ template <size_t N> struct Text {
             chars[i] = text[i];
         }
     }
+
+    // Never defined as constexpr: reaching it while a text is checked stops the build.
+    static void malformed_report_text();
+#endif
 };
 
-// A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
-inline constexpr size_t value_label_width = 41;
-
+#if PROGRAM_CONSTEVAL_CHECKS
 struct Label : Text<value_label_width + 2> {
     consteval Label(const char (&text)[value_label_width + 2]) : Text(text) {
         if (text[39] != ':' || text[40] != ' ') {
@@ -38,21 +42,26 @@ struct Label : Text<value_label_width + 2> {
         }
     }
 };
+#else
+typedef Text<value_label_width + 2> Label;
+#endif
 
-// Any report text, whatever its length, so that texts chosen by a value can share one table.
+// A report text of its own length, named once.
+#define REPORT_TEXT(name, text) PROGRAM_CONSTANT Text<sizeof(text)> name = {text}
+
+// Any report text, whatever its length, so that texts chosen by a value can share one table:
+// {text.chars}, which both compilers take as constant data.
 struct TextRef {
     const char* chars;
-
-    template <size_t N> constexpr TextRef(const Text<N>& text) : chars(text.chars) {}
 };
 
-inline constexpr uint8_t tab = 0x09;
+PROGRAM_CONSTANT uint8_t tab = 0x09;
 
 // Written where DOS refuses the current directory or the country record.
-inline constexpr Text something_wrong = "Sorry, there is something wrong.$";
+REPORT_TEXT(something_wrong, "Sorry, there is something wrong.$");
 
 void put_char(uint8_t character);
-template <size_t N> void put_text(const Text<N>& text) { dos::display_string(text.chars); }
+template <size_t N> inline void put_text(const Text<N>& text) { dos::display_string(text.chars); }
 inline void put_text(TextRef text) { dos::display_string(text.chars); }
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
@@ -64,11 +73,19 @@ void put_dec_word(uint16_t value);
 void scroll_clear();
 void pause_page();
 
+// A byte count of up to 48 bits: a cluster of up to 32 bits times a 16-bit count, kept in words
+// so that 16-bit code needs no 64-bit arithmetic.
+struct WideValue {
+    uint16_t above; // bits 32..47
+    uint16_t high;
+    uint16_t low;
+};
+
 // Line forms shared by the sections.
 void put_hex_value(uint16_t value);
 void put_32_bit_value(uint16_t high, uint16_t low);
 // A 32-bit value; a value beyond 32 bits gets the digits above them in front, as many as it needs.
-void put_wide_value(uint64_t value);
+void put_wide_value(const WideValue& value);
 void put_far_address(dos::FarAddress address);
 void put_on_off(uint8_t flag);
 

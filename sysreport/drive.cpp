@@ -5,18 +5,18 @@
 namespace sysreport {
 namespace {
 
-constexpr Label drive_label = "Current logged drive is                : $";
-constexpr Label directory_label = "Current Directory is                   : $";
-constexpr Label drive_count_label = "Number of logical drives found         : $";
-constexpr Text statistics_heading = "Logged Drive Statistics:\r\n$";
-constexpr Label available_label = "       Number of available clusters    : $";
-constexpr Label total_label = "       Number of clusters per drive    : $";
-constexpr Label sector_label = "       Number of bytes per sector      : $";
-constexpr Label cluster_label = "       Number of sectors per cluster   : $";
-constexpr Label used_label = "       Bytes used on current drive     : $";
-constexpr Label remaining_label = "       Bytes remaining on current drive: $";
-constexpr Label capacity_label = "       Bytes capacity of current drive : $";
-constexpr Label verify_label = "       Write verify for drive is       : $";
+PROGRAM_CONSTANT Label drive_label = {"Current logged drive is                : $"};
+PROGRAM_CONSTANT Label directory_label = {"Current Directory is                   : $"};
+PROGRAM_CONSTANT Label drive_count_label = {"Number of logical drives found         : $"};
+REPORT_TEXT(statistics_heading, "Logged Drive Statistics:\r\n$");
+PROGRAM_CONSTANT Label available_label = {"       Number of available clusters    : $"};
+PROGRAM_CONSTANT Label total_label = {"       Number of clusters per drive    : $"};
+PROGRAM_CONSTANT Label sector_label = {"       Number of bytes per sector      : $"};
+PROGRAM_CONSTANT Label cluster_label = {"       Number of sectors per cluster   : $"};
+PROGRAM_CONSTANT Label used_label = {"       Bytes used on current drive     : $"};
+PROGRAM_CONSTANT Label remaining_label = {"       Bytes remaining on current drive: $"};
+PROGRAM_CONSTANT Label capacity_label = {"       Bytes capacity of current drive : $"};
+PROGRAM_CONSTANT Label verify_label = {"       Write verify for drive is       : $"};
 
 uint8_t logged_drive;
 uint8_t directory_buffer[dos::directory_buffer_size];
@@ -35,11 +35,8 @@ void report_current_directory() {
     put_text(directory_label);
     if (dos::get_current_directory(static_cast<uint8_t>(logged_drive + 1), directory_buffer)) {
         put_char('\\');
-        for (uint8_t byte : directory_buffer) {
-            if (byte == 0) {
-                break;
-            }
-            put_char(byte);
+        for (uint16_t i = 0; i < dos::directory_buffer_size && directory_buffer[i] != 0; ++i) {
+            put_char(directory_buffer[i]);
         }
     } else {
         put_text(something_wrong);
@@ -60,7 +57,7 @@ void put_hex_line(const Label& label, uint16_t value) {
     new_line();
 }
 
-void put_total_line(const Label& label, uint64_t value) {
+void put_total_line(const Label& label, const WideValue& value) {
     put_text(label);
     put_wide_value(value);
     new_line();
@@ -69,7 +66,8 @@ void put_total_line(const Label& label, uint64_t value) {
 void report_disk_statistics() {
     put_text(statistics_heading);
     put_text(available_label);
-    const dos::DiskFreeSpace space = dos::get_disk_free_space();
+    dos::DiskFreeSpace space;
+    dos::get_disk_free_space(space);
     compute_disk_totals(space);
     put_hex_value(space.available_clusters);
     new_line();
@@ -79,6 +77,19 @@ void report_disk_statistics() {
     put_total_line(used_label, disk_totals.bytes_used);
     put_total_line(remaining_label, disk_totals.bytes_remaining);
     put_total_line(capacity_label, disk_totals.bytes_capacity);
+}
+
+uint32_t product(uint16_t left, uint16_t right) { return static_cast<uint32_t>(left) * right; }
+
+// A 32-bit cluster times a 16-bit count, as two 16 by 16 bit products added a word apart: what a
+// 16-bit processor multiplies in one instruction each.
+void multiply(WideValue& total, uint32_t cluster_bytes, uint16_t count) {
+    const uint32_t low_product = product(static_cast<uint16_t>(cluster_bytes), count);
+    const uint32_t high_product = product(static_cast<uint16_t>(cluster_bytes >> 16), count);
+    const uint32_t middle = (low_product >> 16) + static_cast<uint16_t>(high_product);
+    total.low = static_cast<uint16_t>(low_product);
+    total.high = static_cast<uint16_t>(middle);
+    total.above = static_cast<uint16_t>((high_product >> 16) + (middle >> 16));
 }
 
 void report_verify_flag() {
@@ -101,12 +112,12 @@ void report_drive() {
 // The cluster keeps its whole size: a 64 KiB cluster would be 0 in 16 bits and every total with it.
 // More free clusters than clusters in all wraps the used count in 16 bits.
 void compute_disk_totals(const dos::DiskFreeSpace& space) {
-    const auto used_clusters =
+    const uint16_t used_clusters =
         static_cast<uint16_t>(space.total_clusters - space.available_clusters);
-    const uint32_t cluster_bytes = uint32_t{space.sectors_per_cluster} * space.bytes_per_sector;
-    disk_totals.bytes_remaining = uint64_t{cluster_bytes} * space.available_clusters;
-    disk_totals.bytes_capacity = uint64_t{cluster_bytes} * space.total_clusters;
-    disk_totals.bytes_used = uint64_t{cluster_bytes} * used_clusters;
+    const uint32_t cluster_bytes = product(space.sectors_per_cluster, space.bytes_per_sector);
+    multiply(disk_totals.bytes_remaining, cluster_bytes, space.available_clusters);
+    multiply(disk_totals.bytes_capacity, cluster_bytes, space.total_clusters);
+    multiply(disk_totals.bytes_used, cluster_bytes, used_clusters);
 }
 
 } // namespace sysreport

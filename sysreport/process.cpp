@@ -5,15 +5,15 @@
 namespace sysreport {
 namespace {
 
-constexpr Label psp_label = "Program Segment Address is at          : $";
-constexpr Label environment_label = "Environment Space begins at            : $";
-constexpr Text environment_heading = "Environment Space contains:\r\n$";
-constexpr Label bytes_left_label = "Bytes left in current segment          : $";
+PROGRAM_CONSTANT Label psp_label = {"Program Segment Address is at          : $"};
+PROGRAM_CONSTANT Label environment_label = {"Environment Space begins at            : $"};
+REPORT_TEXT(environment_heading, "Environment Space contains:\r\n$");
+PROGRAM_CONSTANT Label bytes_left_label = {"Bytes left in current segment          : $"};
 
-constexpr uint16_t environment_field = 0x002C;
-constexpr uint16_t bytes_available_field = 0x0006;
+PROGRAM_CONSTANT uint16_t environment_field = 0x002C;
+PROGRAM_CONSTANT uint16_t bytes_available_field = 0x0006;
 // The listing never reads past its segment, even in a block that lacks its closing NUL.
-constexpr uint16_t last_environment_offset = 0xFFFF;
+PROGRAM_CONSTANT uint16_t last_environment_offset = 0xFFFF;
 
 uint16_t environment_segment;
 

@@ -1,6 +1,7 @@
 // The sections of the report, in the order the driver calls them, and the fixed storage they share.
 #pragma once
 
+#include "console.h"
 #include "dos_services.h"
 
 #include <stdint.h>
@@ -19,9 +20,9 @@ void report_environment();
 // Byte counts of the logged drive. A true product of a cluster and a count can pass 32 bits
 // (only answers that no real drive gives do), so each is kept whole.
 struct DiskTotals {
-    uint64_t bytes_used;
-    uint64_t bytes_remaining;
-    uint64_t bytes_capacity;
+    WideValue bytes_used;
+    WideValue bytes_remaining;
+    WideValue bytes_capacity;
 };
 extern DiskTotals disk_totals;
 
@@ -56,7 +57,7 @@ struct CountryInfo {
     uint8_t data_list_separator[2];
     uint8_t reserved[10];
 };
-static_assert(sizeof(CountryInfo) == dos::country_info_size);
+static_assert(sizeof(CountryInfo) == dos::country_info_size, "the record DOS fills");
 extern CountryInfo country_info;
 
 void report_country_heading();

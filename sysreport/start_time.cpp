@@ -5,26 +5,27 @@
 namespace sysreport {
 namespace {
 
-constexpr Text start_label = "Program Started : $";
-constexpr Text<5> day_names[] = {"Sun$", "Mon$", "Tue$", "Wed$", "Thu$", "Fri$", "Sat$"};
-constexpr Text<5> month_names[] = {"Jan$", "Feb$", "Mar$", "Apr$", "May$", "Jun$",
-                                   "Jul$", "Aug$", "Sep$", "Oct$", "Nov$", "Dec$"};
+REPORT_TEXT(start_label, "Program Started : $");
+PROGRAM_CONSTANT Text<5> day_names[] = {"Sun$", "Mon$", "Tue$", "Wed$", "Thu$", "Fri$", "Sat$"};
+PROGRAM_CONSTANT Text<5> month_names[] = {"Jan$", "Feb$", "Mar$", "Apr$", "May$", "Jun$",
+                                          "Jul$", "Aug$", "Sep$", "Oct$", "Nov$", "Dec$"};
 // DOS never answers a day or month outside its table; should one come, it must not index past it.
-constexpr Text<5> unknown_name = "???$";
-constexpr int gap_before_time = 5;
+PROGRAM_CONSTANT Text<5> unknown_name = {"???$"};
+PROGRAM_CONSTANT int gap_before_time = 5;
 
-template <size_t Count> void put_name(const Text<5> (&names)[Count], unsigned index) {
-    put_text(index < Count ? names[index] : unknown_name);
+void put_name(const Text<5>* names, unsigned count, unsigned index) {
+    put_text(index < count ? names[index] : unknown_name);
 }
 
 } // namespace
 
 void report_start_time() {
     put_text(start_label);
-    const dos::Date date = dos::get_date();
-    put_name(day_names, date.day_of_week);
+    dos::Date date;
+    dos::get_date(date);
+    put_name(day_names, COUNT_OF(day_names), date.day_of_week);
     put_char(' ');
-    put_name(month_names, date.month - 1u);
+    put_name(month_names, COUNT_OF(month_names), date.month - 1u);
     put_char(' ');
     put_dec_byte(date.day);
     put_char(',');

@@ -5,10 +5,10 @@
 namespace sysreport {
 namespace {
 
-constexpr Label version_label = "DOS version number is                  : $";
-constexpr Label oem_label = "OEM number is                          : $";
-constexpr Label user_label = "User number is                         : $";
-constexpr Label break_label = "Control C check (Break status) is      : $";
+PROGRAM_CONSTANT Label version_label = {"DOS version number is                  : $"};
+PROGRAM_CONSTANT Label oem_label = {"OEM number is                          : $"};
+PROGRAM_CONSTANT Label user_label = {"User number is                         : $"};
+PROGRAM_CONSTANT Label break_label = {"Control C check (Break status) is      : $"};
 
 } // namespace
 
@@ -17,7 +17,8 @@ uint8_t minor;
 
 // The version is asked before anything is written, and kept for the country heading of page 4.
 void report_version() {
-    const dos::DosVersion version = dos::get_version();
+    dos::DosVersion version;
+    dos::get_version(version);
     major = version.major;
     minor = version.minor;
 

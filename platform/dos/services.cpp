@@ -109,14 +109,12 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
 }
 
 // INT 21h/AH=36h
-DiskFreeSpace get_disk_free_space() {
-    DiskFreeSpace space;
+void get_disk_free_space(DiskFreeSpace& space) {
     asm volatile("movb $0x36, %%ah\n\t"
                  "callw dos_int21"
                  : "=a"(space.sectors_per_cluster), "=b"(space.available_clusters),
                    "=c"(space.bytes_per_sector), "=d"(space.total_clusters)
                  : "d"(uint16_t{0}));
-    return space;
 }
 
 // INT 21h/AH=54h
@@ -129,14 +127,14 @@ uint8_t get_verify_flag() {
 }
 
 // INT 21h/AH=2Ah
-Date get_date() {
+void get_date(Date& date) {
     uint16_t ax;
     uint16_t cx;
     uint16_t dx;
     asm volatile("movb $0x2A, %%ah\n\t"
                  "callw dos_int21"
                  : "=a"(ax), "=c"(cx), "=d"(dx));
-    return {cx, high_byte(dx), low_byte(dx), low_byte(ax)};
+    date = {cx, high_byte(dx), low_byte(dx), low_byte(ax)};
 }
 
 // INT 21h/AH=2Ch
@@ -152,14 +150,14 @@ Time get_time() {
 }
 
 // INT 21h/AX=3000h
-DosVersion get_version() {
+void get_version(DosVersion& version) {
     uint16_t ax;
     uint16_t bx;
     uint16_t cx;
     asm volatile("movw $0x3000, %%ax\n\t"
                  "callw dos_int21"
                  : "=a"(ax), "=b"(bx), "=c"(cx));
-    return {low_byte(ax), high_byte(ax), high_byte(bx), low_byte(bx), cx};
+    version = {low_byte(ax), high_byte(ax), high_byte(bx), low_byte(bx), cx};
 }
 
 // INT 21h/AX=3300h

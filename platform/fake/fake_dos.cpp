@@ -190,9 +190,9 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
     return true;
 }
 
-DiskFreeSpace get_disk_free_space() {
+void get_disk_free_space(DiskFreeSpace& space) {
     fake::record(Call::get_disk_free_space);
-    return fake::current.disk;
+    space = fake::current.disk;
 }
 
 uint8_t get_verify_flag() {
@@ -200,9 +200,9 @@ uint8_t get_verify_flag() {
     return fake::current.verify_flag;
 }
 
-Date get_date() {
+void get_date(Date& date) {
     fake::record(Call::get_date);
-    return fake::current.date;
+    date = fake::current.date;
 }
 
 Time get_time() {
@@ -210,9 +210,9 @@ Time get_time() {
     return fake::current.time;
 }
 
-DosVersion get_version() {
+void get_version(DosVersion& version) {
     fake::record(Call::get_version);
-    return fake::current.version;
+    version = fake::current.version;
 }
 
 uint8_t get_break_flag() {

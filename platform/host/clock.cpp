@@ -23,9 +23,9 @@ LocalTime local_time() {
 
 namespace dos {
 
-Date get_date() {
+void get_date(Date& date) {
     const struct tm now = local_time().fields;
-    return {static_cast<uint16_t>(now.tm_year + 1900), static_cast<uint8_t>(now.tm_mon + 1),
+    date = {static_cast<uint16_t>(now.tm_year + 1900), static_cast<uint8_t>(now.tm_mon + 1),
             static_cast<uint8_t>(now.tm_mday), static_cast<uint8_t>(now.tm_wday)};
 }
 

@@ -67,13 +67,14 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
     return true;
 }
 
-DiskFreeSpace get_disk_free_space() {
+void get_disk_free_space(DiskFreeSpace& space) {
     struct statvfs sizes;
     if (statvfs(".", &sizes) != 0) {
-        return host::invalid_drive;
+        space = host::invalid_drive;
+        return;
     }
     const uint64_t fragment = sizes.f_frsize != 0 ? sizes.f_frsize : sizes.f_bsize;
-    return host::dos_free_space(fragment, sizes.f_blocks, sizes.f_bavail);
+    space = host::dos_free_space(fragment, sizes.f_blocks, sizes.f_bavail);
 }
 
 uint8_t get_verify_flag() { return host::verify_setting; }

@@ -15,7 +15,7 @@ constexpr dos::DosVersion dos_5_00 = {5, 0, microsoft_oem, 0, 0};
 
 namespace dos {
 
-DosVersion get_version() { return host::dos_5_00; }
+void get_version(DosVersion& version) { version = host::dos_5_00; }
 
 uint8_t get_break_flag() { return host::break_setting; }
 

@@ -124,11 +124,28 @@ TEST(DriveSection, FiguresAndTotals) {
     }
 }
 
-TEST(DriveSection, UsedAndRemainingMakeTheCapacity) {
-    sysreport::compute_disk_totals({128, 1234, 512, 60000});
-    const sysreport::DiskTotals& totals = sysreport::disk_totals;
-    EXPECT_EQ(totals.bytes_capacity, 60000ull * 65536);
-    EXPECT_EQ(totals.bytes_used + totals.bytes_remaining, totals.bytes_capacity);
+uint64_t whole(const sysreport::WideValue& value) {
+    return uint64_t{value.above} << 32 | uint64_t{value.high} << 16 | value.low;
+}
+
+// The totals are worked out in 16-bit pieces; each must be the true product, carries included.
+TEST(DriveSection, TotalsAreTheWholeProducts) {
+    const dos::DiskFreeSpace answers[] = {
+        {128, 1234, 512, 60000},          {2, 100, 512, 354},
+        {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 1, 0xFFFF, 0xFFFE},
+        {0x8001, 0x7FFF, 0x8003, 0xFFFF}, {1, 0, 1, 0},
+        {0x0200, 0x8000, 0x0100, 0x8000},
+    };
+    for (const dos::DiskFreeSpace& space : answers) {
+        sysreport::compute_disk_totals(space);
+        const sysreport::DiskTotals& totals = sysreport::disk_totals;
+        const uint64_t cluster = uint64_t{space.sectors_per_cluster} * space.bytes_per_sector;
+        const auto used = static_cast<uint16_t>(space.total_clusters - space.available_clusters);
+        EXPECT_EQ(whole(totals.bytes_capacity), cluster * space.total_clusters)
+            << space.sectors_per_cluster << " " << space.bytes_per_sector;
+        EXPECT_EQ(whole(totals.bytes_remaining), cluster * space.available_clusters);
+        EXPECT_EQ(whole(totals.bytes_used), cluster * used);
+    }
 }
 
 TEST(DriveSection, VerifyFlag) {

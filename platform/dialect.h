@@ -1,0 +1,28 @@
+// What the two compilers of the program code spell differently: GCC (C++20: the host, the test
+// fake and the 386 build) and Open Watcom (about C++98, with static_assert and nullptr: the 8086
+// build). Program code uses these names and nothing else that only one of them takes.
+#pragma once
+
+#if defined(__WATCOMC__)
+
+// Constant data of static storage; without constexpr Open Watcom still initialises it at compile
+// time, as long as nothing in it needs a constructor.
+#define PROGRAM_CONSTANT const
+#define PROGRAM_NORETURN __declspec(noreturn)
+#define PROGRAM_ALWAYS_INLINE inline
+// Checks of constant data that only consteval can make run in the GCC builds, which build every
+// text too, so a text that breaks them still stops the build.
+#define PROGRAM_CONSTEVAL_CHECKS 0
+
+#else
+
+#define PROGRAM_CONSTANT constexpr
+#define PROGRAM_NORETURN [[noreturn]]
+#define PROGRAM_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define PROGRAM_CONSTEVAL_CHECKS 1
+
+#endif
+
+// Open Watcom cannot deduce the length of an array from a reference to it, so lengths are counted
+// where the array is named.
+#define COUNT_OF(array) (sizeof(array) / sizeof((array)[0]))
