@@ -152,11 +152,12 @@ class BootSession:
         for name, data in files.items():
             with open(os.path.join(staging, name), "wb") as file:
                 file.write(data)
-        self._mtools("mcopy", "-o", "-i", image,
+        self._tool("mcopy", "-o", "-i", image,
                      *(os.path.join(staging, name) for name in files), "::")
 
-    def _mtools(self, *command):
-        completed = subprocess.run(command, env=self._environment, capture_output=True,
-                                   check=False)
+    def _tool(self, *command, input=None):
+        """mtools and the like, with the session's mtools configuration; a failure fails the test."""
+        completed = subprocess.run(command, env=self._environment, input=input,
+                                   capture_output=True, check=False)
         if completed.returncode != 0:
             fail(f"{' '.join(command)} failed:\n{completed.stderr.decode(errors='replace')}")

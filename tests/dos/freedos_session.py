@@ -52,7 +52,7 @@ class Session(BootSession):
         return ["A:\\" + EXIT_HELPER]
 
     def _make_output_disk(self, path):
-        self._mtools("mformat", "-C", "-i", path, "-f", "1440", "-v", "OUTPUT", "::")
+        self._tool("mformat", "-C", "-i", path, "-f", "1440", "-v", "OUTPUT", "::")
 
     def _output_image(self, path):
         return path
