@@ -15,8 +15,9 @@ packages=(
     clang              # the sanitizer and fuzzing tree
     libclang-rt-14-dev
     dosbox             # the .COM programs under DOSBox
-    qemu-system-x86    # the .COM programs on FreeDOS under QEMU
-    mtools             # the FreeDOS floppy's files and the distribution's floppy image
+    qemu-system-x86    # the .COM programs on FreeDOS and Enhanced DR-DOS under QEMU
+    mtools             # the DOS floppies' and disks' files and the distribution's floppy image
+    fdisk              # sfdisk: the partition table of the 8086 machine's hard disk
     zip                # the FreeDOS package and the DOS zip
     git                # the sources archive of the FreeDOS package
     dpkg-dev           # the Debian package and its checks

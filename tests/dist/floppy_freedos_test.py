@@ -8,6 +8,7 @@ import os
 
 import dist_support  # first: it makes the DOS tests' modules importable
 import comports_dosbox_test as comports_test
+import dosbox_session
 import expected_report
 import freedos_session
 import sysreport_dosbox_test as sysreport_test
@@ -23,14 +24,15 @@ def main():
     dist_support.require_dist_tools()
     elf_dir = os.path.join(parsed.build_dir, "dos", "elf")
     floppy = os.path.join(parsed.dist_dir, "dostools.img")
-    session = freedos_session.Session(parsed.freedos_image, parsed.com_dir, [],
+    folders = dosbox_session.Folders(parsed.com_dir, elf_dir)
+    session = freedos_session.Session("freedos", parsed.freedos_image, folders, [],
                                       drive_b_image=floppy)
     session.write("KEYS.TXT", sysreport_test.KEYS, drive="B")
     for name in HELPERS:
-        with open(os.path.join(parsed.com_dir, name), "rb") as file:
+        with open(folders.path(name), "rb") as file:
             session.write(name, file.read(), drive="B")
-    report_run = sysreport_test.Run(parsed.com_dir, elf_dir, False, "B:", "B:")
-    instruments = comports_test.Instruments(parsed.com_dir, elf_dir, False, STEPS, "B:", "B:")
+    report_run = sysreport_test.Run(folders, False, "B:", "B:")
+    instruments = comports_test.Instruments(folders, False, STEPS, "B:", "B:")
     session.run(report_run.batch_lines()
                 + comports_test.batch_lines(STEPS, instruments, programs="B:", output="B:"),
                 serial_ports=2)

@@ -106,15 +106,15 @@ class Instruments:
     """HOOK.COM (armed around every run of the two programs when hooked) and STACKUSE.COM
     (around the first run of each) over a list of steps."""
 
-    def __init__(self, com_dir, elf_dir, hooked, steps, programs="C:", output="C:"):
-        self.hook = dosbox_session.Hook(hooked, com_dir, programs, output)
+    def __init__(self, folders, hooked, steps, programs="C:", output="C:"):
+        self.hook = dosbox_session.Hook(hooked, folders, programs, output)
         first_runs = {}
         for number, (step, _) in enumerate(steps, start=1):
             if is_program(step):
                 first_runs.setdefault(step[0], number)
         # By step number: the program and its meter, whose files are named after the step.
         self.meters = {
-            number: (program, dosbox_session.StackMeter(f"{elf_dir}/{program}.elf",
+            number: (program, dosbox_session.StackMeter(folders.elf(program),
                                                         f"M{number:02d}", self.hook, programs,
                                                         output))
             for program, number in first_runs.items()}
@@ -138,9 +138,7 @@ def batch_lines(steps, instruments, programs="C:", output="C:"):
                 *([meter.fill()] if meter else []),
                 *hook.arm(),
                 rf"{programs}\{program} > {output}\O{number:02d}.TXT",
-                # The shell opens the redirection whatever the condition, so both lines append.
-                rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}\C{number:02d}.TXT",
-                rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}\C{number:02d}.TXT",
+                *dosbox_session.return_code_lines(rf"{output}\C{number:02d}.TXT", f"C{number:02d}"),
                 *hook.disarm(),
                 *([meter.measure()] if meter else []),
             ]
@@ -172,15 +170,15 @@ def check_steps(checks, session, steps):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
+    dosbox_session.Folders.add_arguments(parser)
     parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    session = dosbox_session.Session(arguments.com_dir, PROGRAMS)
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    session = dosbox_session.Session(folders, PROGRAMS)
     # DOSBox starts with COM1 and COM2 listed and no record; it has the one drive C:.
     steps = machine_table_steps(["C:"]) + STEPS
-    instruments = Instruments(arguments.com_dir, arguments.elf_dir, arguments.hooked, steps)
+    instruments = Instruments(folders, arguments.hooked, steps)
     session.run(batch_lines(steps, instruments))
     checks = dosbox_session.Checks()
     instruments.check(checks, session)

@@ -1,4 +1,4 @@
-"""COMSWAP.COM and COMRESTR.COM on FreeDOS under QEMU, in one boot of a PC with two serial ports
+"""COMSWAP.COM and COMRESTR.COM on FreeDOS or Enhanced DR-DOS under QEMU, in one boot of a PC with two serial ports
 (03F8h, 02F8h): first on the table the BIOS made, from the empty record it starts with, with
 directory listings, TYPE to files and copies on both floppies before and after every run (work
 that makes the disk BIOS rewrite its own words of the BIOS data area); then the DOSBox test's
@@ -9,6 +9,7 @@ two programs."""
 import argparse
 
 import comports_dosbox_test as dosbox_test
+import dosbox_session
 import freedos_session
 
 DRIVES = ["A:", "B:"]
@@ -16,17 +17,17 @@ DRIVES = ["A:", "B:"]
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
-    parser.add_argument("--freedos-image", required=True)
+    dosbox_session.Folders.add_arguments(parser)
+    freedos_session.add_arguments(parser)
     parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    session = freedos_session.Session(arguments.freedos_image, arguments.com_dir,
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
                                       dosbox_test.PROGRAMS)
     steps = dosbox_test.machine_table_steps(DRIVES) + dosbox_test.STEPS
-    instruments = dosbox_test.Instruments(arguments.com_dir, arguments.elf_dir, arguments.hooked,
-                                          steps, programs="A:", output="B:")
+    instruments = dosbox_test.Instruments(folders, arguments.hooked, steps, programs="A:",
+                                          output="B:")
     session.run(dosbox_test.batch_lines(steps, instruments, programs="A:", output="B:"),
                 serial_ports=2)
     checks = freedos_session.Checks()
@@ -35,7 +36,8 @@ def main():
     dosbox_test.check_disk_work(checks, lambda drive, name: session.read(name, drive[0]), DRIVES)
     session.close()
     hooked = " with the INT 21h hook armed" if arguments.hooked else ""
-    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one FreeDOS boot{hooked}")
+    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one {session.dos.name} "
+                  f"boot{hooked}")
 
 
 if __name__ == "__main__":

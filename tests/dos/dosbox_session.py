@@ -73,16 +73,66 @@ def find_dosbox():
     unavailable(f"dosbox is not installed: install it with `{INSTALL_COMMAND}`")
 
 
+# The programs under test; every other .COM file a test runs is a helper of the tests' own.
+PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+
+
+class Folders:
+    """Where a test finds the programs under test (com_dir), their linked images (elf_dir) and
+    the tests' own helper programs (helper_dir, com_dir when not given)."""
+
+    def __init__(self, com_dir, elf_dir, helper_dir=None):
+        self.com_dir = com_dir
+        self.elf_dir = elf_dir
+        self.helper_dir = helper_dir or com_dir
+
+    @staticmethod
+    def add_arguments(parser):
+        parser.add_argument("--com-dir", required=True)
+        parser.add_argument("--elf-dir", required=True)
+        parser.add_argument("--helper-dir", help="the tests' helper programs (default: --com-dir)")
+
+    @classmethod
+    def from_arguments(cls, arguments):
+        return cls(arguments.com_dir, arguments.elf_dir, arguments.helper_dir)
+
+    def path(self, name):
+        """The file of a program under test or of a helper, by its DOS name."""
+        return os.path.join(self.com_dir if name in PROGRAM_FILES else self.helper_dir, name)
+
+    def elf(self, program):
+        return os.path.join(self.elf_dir, f"{program}.elf")
+
+
+def return_code_lines(path, label):
+    """Batch lines that write the return code of the program run just before them to path:
+    "zero", "one" or "more". Through GOTO, which every shell of the tests takes alike: SvarCOM
+    loses the text of an ECHO redirected on an IF line, and FreeCOM creates a file named on an IF
+    line whatever the condition. label: letters and digits, unique in the batch file, at most 7."""
+    return [
+        f"IF ERRORLEVEL 2 GOTO {label}M",
+        f"IF ERRORLEVEL 1 GOTO {label}O",
+        f"ECHO zero> {path}",
+        f"GOTO {label}E",
+        f":{label}O",
+        f"ECHO one> {path}",
+        f"GOTO {label}E",
+        f":{label}M",
+        f"ECHO more> {path}",
+        f":{label}E",
+    ]
+
+
 class Session:
     """A scratch C: drive holding the programs; run() executes a batch file on it."""
 
-    def __init__(self, com_dir, programs):
+    def __init__(self, folders, programs):
         self.dosbox = find_dosbox()
         self._scratch = tempfile.TemporaryDirectory(prefix="dosbox-test-")
         self.drive = os.path.join(self._scratch.name, "c")
         os.mkdir(self.drive)
         for program in programs:
-            shutil.copy(os.path.join(com_dir, program), os.path.join(self.drive, program))
+            shutil.copy(folders.path(program), os.path.join(self.drive, program))
 
     def write(self, name, data):
         with open(os.path.join(self.drive, name), "wb") as file:
@@ -149,6 +199,8 @@ class Checks:
 # What DOS, BIOS handlers and resident programs may push on a program's stack beyond what a
 # measured run shows; the start-up's stack_reserve must cover the deepest stack plus this.
 STACK_MARGIN = 256
+# The top of the program's segment that STACKUSE.COM scans, many times the start-up's reserve.
+STACK_WINDOW = 0x1000
 HOOK_INSTALLED = b"INT 21h hook installed and armed\r\nINT 21h hook scrambles the upper halves\r\n"
 
 
@@ -167,12 +219,12 @@ class Hook:
     every later program at the same segment. HOOK.COM is on the programs drive, its messages go
     to the output drive (both "C:" or the like)."""
 
-    def __init__(self, hooked, com_dir, programs="C:", output="C:"):
+    def __init__(self, hooked, folders, programs="C:", output="C:"):
         self.hooked = hooked
         self.hook = rf"{programs}\HOOK"
         self.output = output
         # HOOK.COM's runs load at the programs' segment too: what lies below this they overwrite.
-        self.image_end = 0x100 + os.path.getsize(os.path.join(com_dir, "HOOK.COM")) if hooked else 0
+        self.image_end = 0x100 + os.path.getsize(folders.path("HOOK.COM")) if hooked else 0
 
     def install(self):
         if not self.hooked:
@@ -198,8 +250,11 @@ class StackMeter:
     the measurements of one session apart (a few letters, part of a DOS file name)."""
 
     def __init__(self, elf, name, hook, programs="C:", output="C:"):
-        # The scan starts above the program's storage and above anything HOOK.COM's runs write.
-        self.bottom = max(elf_symbol(elf, "__bss_end"), hook.image_end)
+        # The scan starts above the program's storage and above anything HOOK.COM's runs write,
+        # and within the top of the segment, where the stack grows: SvarCOM reloads itself over
+        # the lower part between two programs (up to C64Ch on Enhanced DR-DOS). A stack deeper
+        # than the window reads as the whole window, still far beyond the reserve.
+        self.bottom = max(elf_symbol(elf, "__bss_end"), hook.image_end, 0x10000 - STACK_WINDOW)
         self.reserve = elf_symbol(elf, "stack_reserve")
         self.name = name
         self.stackuse = rf"{programs}\STACKUSE"

@@ -1,4 +1,4 @@
-"""The start-up's memory check on a real DOS: FreeDOS under QEMU, in one boot. SMALLMEM.COM starts
+"""The start-up's memory check on a real DOS: FreeDOS or Enhanced DR-DOS under QEMU, in one boot. SMALLMEM.COM starts
 each program in a block of a given size with nothing free after it. A block one paragraph short
 of the image, its .bss and the stack reserve (before DOS even takes the environment copy out of
 it) must give "Not enough memory for this program.", return code 1 and nothing written past the
@@ -19,8 +19,8 @@ SMALLMEM_LINE = re.compile(rb"gap [0-9A-F]{4} hog [0-9A-F]{4} code ([0-9A-F]{4})
 NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
 
 
-def paragraphs_needed(elf_dir, program):
-    elf = f"{elf_dir}/{program}.elf"
+def paragraphs_needed(folders, program):
+    elf = folders.elf(program)
     need = dosbox_session.elf_symbol(elf, "__bss_end") + dosbox_session.elf_symbol(elf, "stack_reserve")
     return (need + 15) // 16
 
@@ -38,13 +38,13 @@ def split_run(checks, what, text):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
-    parser.add_argument("--freedos-image", required=True)
+    dosbox_session.Folders.add_arguments(parser)
+    freedos_session.add_arguments(parser)
     arguments = parser.parse_args()
 
-    report_need = paragraphs_needed(arguments.elf_dir, "SYSREPRT")
-    tool_need = paragraphs_needed(arguments.elf_dir, "COMSWAP")
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    report_need = paragraphs_needed(folders, "SYSREPRT")
+    tool_need = paragraphs_needed(folders, "COMSWAP")
     # (output file, paragraphs, program, keys); the probe in the report's block, so that DOS
     # gives both the same segments.
     runs = [
@@ -60,7 +60,7 @@ def main():
         keys_input = r" < A:\KEYS.TXT" if keys else ""
         lines.append(rf"A:\SMALLMEM {paragraphs:04X} A:\{program}.COM{keys_input} > B:\{output}.TXT")
 
-    session = freedos_session.Session(arguments.freedos_image, arguments.com_dir,
+    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
                                       ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
     session.write("KEYS.TXT", report_test.KEYS)
     session.run(lines, serial_ports=2)
@@ -80,7 +80,7 @@ def main():
                              "report in a block just big enough: ")
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (b"COM1: and COM2: vectors switched.\r\n", 0))
-    checks.finish(f"too small a block refused on FreeDOS ({report_need:04X}h paragraphs needed "
+    checks.finish(f"too small a block refused on {session.dos.name} ({report_need:04X}h paragraphs needed "
                   f"by SYSREPRT, {tool_need:04X}h by COMSWAP); the programs run in one that fits")
 
 

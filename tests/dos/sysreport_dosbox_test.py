@@ -22,10 +22,10 @@ PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
 class Run:
     """One run of probe and report; HOOK.COM armed for the report when hooked."""
 
-    def __init__(self, com_dir, elf_dir, hooked, program_drive, output_drive):
+    def __init__(self, folders, hooked, program_drive, output_drive):
         self.programs, self.output = program_drive, output_drive
-        self.hook = dosbox_session.Hook(hooked, com_dir, program_drive, output_drive)
-        self.stack = dosbox_session.StackMeter(f"{elf_dir}/SYSREPRT.elf", "REP", self.hook,
+        self.hook = dosbox_session.Hook(hooked, folders, program_drive, output_drive)
+        self.stack = dosbox_session.StackMeter(folders.elf("SYSREPRT"), "REP", self.hook,
                                                program_drive, output_drive)
 
     def batch_lines(self):
@@ -37,14 +37,16 @@ class Run:
         return [
             *self.hook.install(),
             f"SET {DOLLAR_VARIABLE}",
+            # SvarCOM moves COMSPEC behind the other variables whenever it has run a program: one
+            # runs before the probe, so that probe and report find the same order.
+            rf"{programs}STACKUSE > NUL",
             f"MD {DOLLAR_DIRECTORY}",
             f"CD {DOLLAR_DIRECTORY}",
             rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
             self.stack.fill(),
             *self.hook.arm(),
             rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
-            rf"IF ERRORLEVEL 1 ECHO nonzero>> {output}CODES.TXT",
-            rf"IF NOT ERRORLEVEL 1 ECHO zero>> {output}CODES.TXT",
+            *dosbox_session.return_code_lines(rf"{output}CODES.TXT", "REP"),
             *self.hook.disarm(),
             self.stack.measure(),
         ]
@@ -63,14 +65,14 @@ class Run:
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
+    dosbox_session.Folders.add_arguments(parser)
     parser.add_argument("--pages", type=int, default=len(expected_report.PAGES))
     parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
 
-    run = Run(arguments.com_dir, arguments.elf_dir, arguments.hooked, "C:", "C:")
-    session = dosbox_session.Session(arguments.com_dir, PROGRAMS)
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    run = Run(folders, arguments.hooked, "C:", "C:")
+    session = dosbox_session.Session(folders, PROGRAMS)
     session.write("KEYS.TXT", KEYS)
     session.run(run.batch_lines())
     checks = dosbox_session.Checks()

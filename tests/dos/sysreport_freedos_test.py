@@ -1,44 +1,46 @@
-"""SYSREPRT.COM on FreeDOS under QEMU, the whole report byte for byte against what SYSPROBE.COM
-found in the same boot, as under DOSBox: once as FreeDOS starts, and once with VERSION=2.0 in
-CONFIG.SYS, where DOS reports 2.00 and page 4 carries the version warning; and once more as
-FreeDOS starts with HOOK.COM armed for the report's run. STACKUSE.COM measures the report's
+"""SYSREPRT.COM on FreeDOS or Enhanced DR-DOS under QEMU, the whole report byte for byte against
+what SYSPROBE.COM found in the same boot, as under DOSBox: once as the DOS starts, and once with
+VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page 4 carries the version warning; and once
+more as the DOS starts with HOOK.COM armed for the report's run. STACKUSE.COM measures the report's
 stack each time. The programs run from A:, where the report measures the drive; their output
 goes to B:."""
 
 import argparse
 
+import dosbox_session
 import expected_report
 import freedos_session
 import sysreport_dosbox_test as dosbox_test
 
-# (what the boot shows, CONFIG.SYS lines, the version the probe must see, HOOK.COM armed)
+# (what the boot shows, CONFIG.SYS lines, the version the probe must see, HOOK.COM armed); both
+# kernels answer 7.10 as they start.
 BOOTS = [
-    ("FreeDOS as it starts", [], (7, 10), False),
-    ("FreeDOS as DOS 2.00", ["VERSION=2.0"], (2, 0), False),
-    ("FreeDOS with the INT 21h hook armed", [], (7, 10), True),
+    ("as it starts", [], (7, 10), False),
+    ("as DOS 2.00", ["VERSION=2.0"], (2, 0), False),
+    ("with the INT 21h hook armed", [], (7, 10), True),
 ]
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
-    parser.add_argument("--freedos-image", required=True)
+    dosbox_session.Folders.add_arguments(parser)
+    freedos_session.add_arguments(parser)
     arguments = parser.parse_args()
 
-    session = freedos_session.Session(arguments.freedos_image, arguments.com_dir,
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
                                       dosbox_test.PROGRAMS)
     session.write("KEYS.TXT", dosbox_test.KEYS)
     checks = freedos_session.Checks()
     for what, config_lines, version, hooked in BOOTS:
-        run = dosbox_test.Run(arguments.com_dir, arguments.elf_dir, hooked, "A:", "B:")
+        run = dosbox_test.Run(folders, hooked, "A:", "B:")
         session.run(run.batch_lines(), config_lines=config_lines)
-        label = f"{what}: "
+        label = f"{session.dos.name} {what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), version)
     session.close()
-    checks.finish(f"sysreport matches the probe's answers on FreeDOS in {len(BOOTS)} boots")
+    checks.finish(f"sysreport matches the probe's answers on {session.dos.name} in {len(BOOTS)} boots")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,163 @@
+"""What the tests' emulated PCs share: a DOS booted from a writable copy of a boot floppy as A:,
+holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT (CR LF
+line ends), with a second drive of the machine's own for the output files, so that the drive a
+program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the program
+that ends the emulator. freedos_session (QEMU) and pc8086_session (the 8086 machine) build on it.
+
+The boot floppy is one of DOSES, named on the command line by add_arguments():
+
+    --dos=freedos --floppy=/path/to/freedos.img
+
+Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
+Failures end the test through dosbox_session.fail().
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass
+
+from dosbox_session import fail, unavailable
+
+MTOOLS = ("mcopy", "mdir", "mformat")
+MTOOLS_INSTALL = "apt-get install -y mtools"
+
+
+@dataclass(frozen=True)
+class Dos:
+    name: str
+    # The cache variable of the build that names its floppy.
+    image_variable: str
+
+
+DOSES = {
+    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE"),
+    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE"),
+}
+
+# Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
+BASE_CONFIG = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", r"SHELL=A:\COMMAND.COM /E:1024 /P"]
+
+
+def add_arguments(parser):
+    parser.add_argument("--dos", choices=sorted(DOSES), required=True)
+    parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
+
+
+def dos_text(lines):
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def require_tools(tools, install_command):
+    for tool in tools:
+        if not shutil.which(tool):
+            unavailable(f"{tool} is not installed: install it with `{install_command}`")
+
+
+class BootSession:
+    """The programs (found through folders) and files of the test's own, put on A: of every
+    boot. A machine names its output drive (output_drive, "B:" say) and provides:
+
+        _make_output_disk(path)     a blank disk for it, at path
+        _output_image(path)         mtools' -i argument for that disk
+        _boot(drive_a, output_disk, timeout, **machine_options)
+                                    boots, returns once the end of AUTOEXEC.BAT is reached
+    and the end of AUTOEXEC.BAT as _exit_lines(), run after the test's lines."""
+
+    output_drive = None
+
+    def __init__(self, dos, floppy, folders, programs, exit_files=(), output_disk_image=None,
+                 scratch_prefix="dos-test-"):
+        require_tools(MTOOLS, MTOOLS_INSTALL)
+        self.dos = DOSES[dos]
+        if not floppy or not os.path.isfile(floppy):
+            unavailable(f"no {self.dos.name} floppy image at '{floppy}': configure the build with "
+                        f"-D{self.dos.image_variable}=/path/to/the/image")
+        self.floppy = floppy
+        self._scratch = tempfile.TemporaryDirectory(prefix=scratch_prefix)
+        self._files = {}
+        for program in programs:
+            with open(folders.path(program), "rb") as file:
+                self._files[program] = file.read()
+        self._files.update(exit_files)
+        # The output drive of every boot: a copy of this image with _files_out added, or blank.
+        self._output_disk_image = output_disk_image
+        self._files_out = {}
+        mtoolsrc = os.path.join(self._scratch.name, "mtoolsrc")
+        open(mtoolsrc, "w", encoding="ascii").close()
+        self._environment = dict(os.environ, MTOOLSRC=mtoolsrc, MTOOLS_SKIP_CHECK="1")
+        self._drive_a = os.path.join(self._scratch.name, "a.img")
+        self._output_disk = os.path.join(self._scratch.name, "output.img")
+
+    def write(self, name, data, drive="A"):
+        """A file for A:\\ (or the output drive, by its letter) of every later boot."""
+        (self._files if drive == "A" else self._files_out)[name] = data
+
+    def run(self, batch_lines, config_lines=(), timeout=60, **machine_options):
+        """Boots the DOS, runs the lines from AUTOEXEC.BAT and returns when the machine has
+        reached the end of it; timeout in seconds bounds the boot."""
+        shutil.copyfile(self.floppy, self._drive_a)
+        if os.path.exists(self._output_disk):
+            os.remove(self._output_disk)
+        if self._output_disk_image:
+            shutil.copyfile(self._output_disk_image, self._output_disk)
+        else:
+            self._make_output_disk(self._output_disk)
+        files = dict(self._files)
+        files["CONFIG.SYS"] = dos_text([*BASE_CONFIG, *config_lines])
+        files["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF", *batch_lines, *self._exit_lines()])
+        self._copy_in(self._drive_a, "a", files)
+        self._copy_in(self._output_image(self._output_disk), "out", self._files_out)
+        self._boot(self._drive_a, self._output_disk, timeout, **machine_options)
+
+    def read(self, name, drive=None):
+        """A file from the root of the output drive (or of A:) as the last boot left it."""
+        drive = drive or self.output_drive[0]
+        image = self._drive_a if drive == "A" else self._output_image(self._output_disk)
+        completed = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, "-"],
+                                   env=self._environment, capture_output=True, check=False)
+        if completed.returncode != 0:
+            fail(f"{drive}:\\{name} was not written: "
+                 f"{completed.stderr.decode(errors='replace').strip()}")
+        return completed.stdout
+
+    def exists(self, name, drive=None):
+        drive = drive or self.output_drive[0]
+        image = self._drive_a if drive == "A" else self._output_image(self._output_disk)
+        completed = subprocess.run(["mdir", "-b", "-i", image, "::" + name],
+                                   env=self._environment, capture_output=True, check=False)
+        return completed.returncode == 0
+
+    def close(self):
+        self._scratch.cleanup()
+
+    def _emulate(self, command, timeout, emulator, **options):
+        """Runs the emulator headless (standard input and output redirected); a boot that
+        outlasts timeout kills that emulator, and only it, and fails the test."""
+        try:
+            # On a timeout subprocess.run kills this process, and only it.
+            return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=timeout, check=False, **options)
+        except subprocess.TimeoutExpired:
+            fail(f"{self.dos.name} under {emulator} did not reach the end of AUTOEXEC.BAT within "
+                 f"{timeout} s (a hung boot or program); that {emulator} was killed")
+
+    def _copy_in(self, image, staging_name, files):
+        if not files:
+            return
+        staging = os.path.join(self._scratch.name, staging_name)
+        shutil.rmtree(staging, ignore_errors=True)
+        os.mkdir(staging)
+        for name, data in files.items():
+            with open(os.path.join(staging, name), "wb") as file:
+                file.write(data)
+        self._tool("mcopy", "-o", "-i", image,
+                     *(os.path.join(staging, name) for name in files), "::")
+
+    def _tool(self, *command, input=None):
+        """mtools and the like, with the session's mtools configuration; a failure fails the test."""
+        completed = subprocess.run(command, env=self._environment, input=input,
+                                   capture_output=True, check=False)
+        if completed.returncode != 0:
+            fail(f"{' '.join(command)} failed:\n{completed.stderr.decode(errors='replace')}")
