@@ -1,18 +1,37 @@
 # Build rules shared by the programs and the backends.
 
+# The stack that each .COM reserves below its .bss, checked at start-up by both real-mode backends.
+# The deepest the programs' stacks go under DOSBox, FreeDOS and Enhanced DR-DOS, their own calls
+# and the interrupts taken on them included, is 154 bytes (the report on Enhanced DR-DOS with a
+# resident INT 21h hook); the rest, over 256 bytes, is a margin for what other DOS versions save
+# there and for BIOS handlers and resident programs that run on it. The DOS tests measure the depth
+# and fail when the margin falls below 256 bytes.
+set(DOS_STACK_RESERVE 512)
+
 add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                                  -Wsign-conversion -Wcast-align -Wold-style-cast)
-if(WARNINGS_AS_ERRORS)
-    target_compile_options(project_warnings INTERFACE -Werror)
+# Program code is built by Open Watcom in the 8086 build, by GCC everywhere else.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "OpenWatcom")
+    target_compile_options(project_warnings INTERFACE -w4)
+    if(WARNINGS_AS_ERRORS)
+        target_compile_options(project_warnings INTERFACE -we)
+    endif()
+else()
+    target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                      -Wsign-conversion -Wcast-align -Wold-style-cast)
+    if(WARNINGS_AS_ERRORS)
+        target_compile_options(project_warnings INTERFACE -Werror)
+    endif()
 endif()
 
 # Program code runs on bare DOS: no heap, exceptions, RTTI or hosted library. The host build uses
 # the same flags, so a slip fails here rather than in the DOS build. Without the C++ library's
-# headers only the compiler's own freestanding C headers (stdint.h, stddef.h) remain.
+# headers only the compiler's own freestanding C headers (stdint.h, stddef.h) remain. The 8086
+# toolchain's own flags say the same to Open Watcom.
 add_library(freestanding_program INTERFACE)
-target_compile_options(freestanding_program INTERFACE -ffreestanding -fno-exceptions -fno-rtti
-                                                      -nostdinc++ -fno-threadsafe-statics)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "OpenWatcom")
+    target_compile_options(freestanding_program INTERFACE -ffreestanding -fno-exceptions -fno-rtti
+                                                          -nostdinc++ -fno-threadsafe-statics)
+endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
 # A program's code, linked later against whichever backend the executable or test needs.
@@ -26,7 +45,7 @@ function(add_dos_program name library)
     if(DOS_BACKEND STREQUAL "host")
         add_executable(${name} $<TARGET_OBJECTS:${library}>)
         target_link_libraries(${name} PRIVATE dos_host_entry)
-        # The .COM of the same name, built by the second tree, for the tests and the install.
+        # The .COM of the same name, built by the DOS trees, for the tests and the install.
         set_property(GLOBAL APPEND PROPERTY dos_program_targets ${name})
         set_property(GLOBAL APPEND PROPERTY dos_program_names ${ARGN})
     else()
@@ -34,26 +53,45 @@ function(add_dos_program name library)
     endif()
 endfunction()
 
-# A flat .COM image from an executable linked at 0100h: ${dos_name}.COM in the build's com/
-# folder, and beside it in elf/ the linked executable with its symbols, for the tests. The
-# executable must bring its own start-up at _start.
+# A flat .COM image from an executable linked at 0100h by GCC: ${dos_name}.COM in the build's
+# folder, com/ unless given, and beside it in elf/ the linked executable with its symbols, for the
+# tests. The executable must bring its own start-up at _start.
 function(add_com_image target dos_name)
+    set(folder com)
+    if(ARGC GREATER 2)
+        set(folder ${ARGV2})
+    endif()
     set_target_properties(${target} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${dos_com_linker_script})
     target_link_options(${target} PRIVATE -T ${dos_com_linker_script})
-    set(image ${CMAKE_BINARY_DIR}/com/${dos_name}.COM)
+    set(image ${CMAKE_BINARY_DIR}/${folder}/${dos_name}.COM)
     add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/com ${CMAKE_BINARY_DIR}/elf
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${folder}
+                               ${CMAKE_BINARY_DIR}/elf
                        COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${image}
                        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>
                                ${CMAKE_BINARY_DIR}/elf/${dos_name}.elf
                        BYPRODUCTS ${image} ${CMAKE_BINARY_DIR}/elf/${dos_name}.elf
                        VERBATIM)
-    set_property(GLOBAL APPEND PROPERTY dos_com_images ${image})
+endfunction()
+
+# A .COM linked by wlink: ${dos_name}.COM and its map ${dos_name}.map in the build's folder, com/
+# unless given.
+function(add_watcom_com_image target dos_name)
+    set(folder com)
+    if(ARGC GREATER 2)
+        set(folder ${ARGV2})
+    endif()
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${dos_name} SUFFIX ".COM"
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
 endfunction()
 
 # A program of the project as a .COM: its library on the real-mode backend.
 function(add_dos_com_program name library dos_name)
     add_executable(${name} $<TARGET_OBJECTS:${library}>)
     target_link_libraries(${name} PRIVATE dos_com_runtime)
-    add_com_image(${name} ${dos_name})
+    if(DOS_BACKEND STREQUAL "dos8086")
+        add_watcom_com_image(${name} ${dos_name})
+    else()
+        add_com_image(${name} ${dos_name})
+    endif()
 endfunction()

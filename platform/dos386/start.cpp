@@ -5,18 +5,18 @@
 //
 // The memory check comes first, before anything is pushed: the block DOS gave the program (up to
 // the top-of-memory paragraph at PSP:0002) must hold the stack below SP, and below the stack the
-// image and its .bss. The stack reserved is 512 bytes: the deepest the programs' stacks go
-// under DOSBox and FreeDOS, their own calls and the interrupts taken on them included, is 134
-// bytes (the report on FreeDOS, with a resident INT 21h hook), and the rest, over 256 bytes, is a
-// margin for what other DOS versions save there and for BIOS handlers and resident programs that
-// run on it. The DOSBox and FreeDOS tests measure the depth again and fail when the margin falls
-// below 256 bytes. Failing either check, the message is written from a stack in the program
-// segment prefix, which lies in the block whatever SP held.
+// image and its .bss. The stack's reserve, STACK_RESERVE bytes, is the build's, the same for both
+// real-mode backends (cmake/programs.cmake says why it is what it is). Failing either check, the
+// message is written from a stack in the program segment prefix, which lies in the block whatever
+// SP held.
+#define STRINGIFY_VALUE(value) #value
+#define STRINGIFY(value) STRINGIFY_VALUE(value)
+
 asm(R"(
     .pushsection .text.start, "ax", @progbits
     .code16
     .globl _start, stack_reserve
-    .set stack_reserve, 512
+    .set stack_reserve, )" STRINGIFY(STACK_RESERVE) R"(
 _start:
     # Each check loads the message it fails with, so that every refusal goes the same way.
     mov $.Lneeds_memory_text, %dx

@@ -1,0 +1,27 @@
+# Compile and link rules of the 8086 build, in place of those CMake has for Open Watcom (which drive
+# wcl, turn on exceptions and debug information, and link for DOS's .EXE).
+#
+# -0: 8086 instructions only. -ms: small model. -os: smallest code. -s: no stack-check calls.
+# -zl, -zls: no default library records. -zm: one segment a function, so that the linker drops
+# what a program does not call. -d0: no debug information. -xbsa: no exception or RTTI support.
+# -g=DGROUP: code in the data's group, as a .COM has one segment for both. -x: ignore the INCLUDE
+# variable. -zastd=c++11: static_assert and nullptr.
+set(CMAKE_CXX_FLAGS_INIT
+    "-zq -bt=dos -ms -0 -os -s -zl -zls -zm -d0 -xbsa -g=DGROUP -x -zastd=c++11 -i=${OPEN_WATCOM_DIR}/h")
+foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+    set(CMAKE_CXX_FLAGS_${config}_INIT "")
+    set(CMAKE_EXE_LINKER_FLAGS_${config}_INIT "")
+endforeach()
+set(CMAKE_INCLUDE_FLAG_CXX "-i=")
+set(CMAKE_CXX_COMPILE_OBJECT "<CMAKE_CXX_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -fo=<OBJECT> <SOURCE>")
+
+# A .COM has no origin directive: the program segment prefix is a 256-byte segment of the start-up
+# laid out first, and the start-up's own code segment, BEGTEXT, comes next, so that the entry is
+# the first byte of the file. wlink leaves the bytes before the entry out of the file without a
+# word, so the tests read the map, NAME.map beside NAME.COM, for the entry at 0100h. "eliminate"
+# drops the functions that nothing calls.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "option start=start_ option eliminate order clname PSP clname CODE segment BEGTEXT clname DATA clname BSS")
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "library ${OPEN_WATCOM_DIR}/lib286/dos/clibs.lib")
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_LINKER> option quiet format dos com name <TARGET> option map=<TARGET_BASE>.map <LINK_FLAGS> file {<OBJECTS>} <LINK_LIBRARIES>")
