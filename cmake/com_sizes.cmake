@@ -1,5 +1,7 @@
-# Prints the size of each .COM against its budget. Run with -P and COM_DIR, PROGRAMS (DOS names)
-# and BUDGETS (NAME=bytes).
+# Prints the size of each .COM of one build against its budget. Run with -P and BUILD_NAME,
+# COM_DIR, PROGRAMS (DOS names) and BUDGETS (NAME=bytes), the lists separated by commas.
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+string(REPLACE "," ";" BUDGETS "${BUDGETS}")
 foreach(program IN LISTS PROGRAMS)
     set(budget "")
     foreach(entry IN LISTS BUDGETS)
@@ -20,5 +22,5 @@ foreach(program IN LISTS PROGRAMS)
     string(LENGTH "${program}.COM" length)
     math(EXPR pad "13 - ${length}")
     string(REPEAT " " ${pad} padding)
-    message(NOTICE "${program}.COM${padding}${size} bytes, budget ${budget}: ${verdict}")
+    message(NOTICE "${BUILD_NAME} ${program}.COM${padding}${size} bytes, budget ${budget}: ${verdict}")
 endforeach()

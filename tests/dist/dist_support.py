@@ -10,7 +10,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
-from dosbox_session import SKIP_RETURN_CODE, Checks, fail  # noqa: E402  (shared with the DOS tests)
+from dosbox_session import SKIP_RETURN_CODE, Checks, Folders, fail  # noqa: E402  (shared with the DOS tests)
 
 __all__ = ["Checks", "fail", "arguments", "require", "require_dist_tools", "run", "epoch",
            "utc", "source_files", "dos_files", "dos_text", "debian_architecture", "DOS_PROGRAMS"]
@@ -21,11 +21,13 @@ DIST_TOOLS = {"mformat": "mtools", "mcopy": "mtools", "mdir": "mtools", "dpkg-de
 
 
 def arguments(*extra):
-    """The build's paths; extra names further options of the test itself."""
+    """The build's paths, and where the DOS programs the files ship and the tests' helpers are;
+    extra names further options of the test itself."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--version", required=True)
+    Folders.add_arguments(parser)
     for name in extra:
         parser.add_argument(name, required=True)
     parsed = parser.parse_args()
@@ -33,7 +35,7 @@ def arguments(*extra):
     parsed.build_dir = os.path.abspath(parsed.build_dir)
     parsed.dist_dir = os.path.join(parsed.build_dir, "dist")
     parsed.packaging_dir = os.path.join(parsed.build_dir, "packaging")
-    parsed.com_dir = os.path.join(parsed.build_dir, "dos", "com")
+    parsed.folders = Folders.from_arguments(parsed)
     return parsed
 
 

@@ -8,7 +8,6 @@ import os
 
 import dist_support  # first: it makes the DOS tests' modules importable
 import comports_dosbox_test as comports_test
-import dosbox_session
 import expected_report
 import freedos_session
 import sysreport_dosbox_test as sysreport_test
@@ -22,9 +21,8 @@ HELPERS = ["SYSPROBE.COM", "BDA.COM", "STACKUSE.COM"]
 def main():
     parsed = dist_support.arguments("--freedos-image")
     dist_support.require_dist_tools()
-    elf_dir = os.path.join(parsed.build_dir, "dos", "elf")
     floppy = os.path.join(parsed.dist_dir, "dostools.img")
-    folders = dosbox_session.Folders(parsed.com_dir, elf_dir)
+    folders = parsed.folders
     session = freedos_session.Session("freedos", parsed.freedos_image, folders, [],
                                       drive_b_image=floppy)
     session.write("KEYS.TXT", sysreport_test.KEYS, drive="B")

@@ -114,7 +114,7 @@ class Instruments:
                 first_runs.setdefault(step[0], number)
         # By step number: the program and its meter, whose files are named after the step.
         self.meters = {
-            number: (program, dosbox_session.StackMeter(folders.elf(program),
+            number: (program, dosbox_session.StackMeter(folders.layout(program),
                                                         f"M{number:02d}", self.hook, programs,
                                                         output))
             for program, number in first_runs.items()}

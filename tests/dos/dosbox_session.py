@@ -7,6 +7,8 @@ import subprocess
 import sys
 import tempfile
 
+import com_layout
+
 # CTest reads this code as "skipped".
 SKIP_RETURN_CODE = 77
 INSTALL_COMMAND = "apt-get install -y dosbox"
@@ -78,30 +80,39 @@ PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
 
 
 class Folders:
-    """Where a test finds the programs under test (com_dir), their linked images (elf_dir) and
-    the tests' own helper programs (helper_dir, com_dir when not given)."""
+    """Where a test finds the programs under test (com_dir, with the 8086 build's maps beside
+    them), the 386 build's linked images (elf_dir) and the tests' own helper programs (helper_dir,
+    com_dir when not given); and the stack the build reserves."""
 
-    def __init__(self, com_dir, elf_dir, helper_dir=None):
+    def __init__(self, com_dir, elf_dir, helper_dir=None, stack_reserve=512):
         self.com_dir = com_dir
         self.elf_dir = elf_dir
         self.helper_dir = helper_dir or com_dir
+        self.stack_reserve = stack_reserve
 
     @staticmethod
     def add_arguments(parser):
         parser.add_argument("--com-dir", required=True)
-        parser.add_argument("--elf-dir", required=True)
+        parser.add_argument("--elf-dir", help="the 386 build's ELF images (the 8086 build has maps)")
         parser.add_argument("--helper-dir", help="the tests' helper programs (default: --com-dir)")
+        parser.add_argument("--stack-reserve", type=int, required=True,
+                            help="bytes of stack the build's start-up reserves")
 
     @classmethod
     def from_arguments(cls, arguments):
-        return cls(arguments.com_dir, arguments.elf_dir, arguments.helper_dir)
+        return cls(arguments.com_dir, arguments.elf_dir, arguments.helper_dir,
+                   arguments.stack_reserve)
 
     def path(self, name):
         """The file of a program under test or of a helper, by its DOS name."""
         return os.path.join(self.com_dir if name in PROGRAM_FILES else self.helper_dir, name)
 
-    def elf(self, program):
-        return os.path.join(self.elf_dir, f"{program}.elf")
+    def layout(self, program):
+        """Where a program under test keeps its storage; the test fails when that cannot be read."""
+        try:
+            return com_layout.read(self.com_dir, self.elf_dir, program, self.stack_reserve)
+        except (com_layout.LayoutError, OSError, subprocess.CalledProcessError) as error:
+            fail(f"the layout of {program}: {error}")
 
 
 def return_code_lines(path, label):
@@ -204,15 +215,6 @@ STACK_WINDOW = 0x1000
 HOOK_INSTALLED = b"INT 21h hook installed and armed\r\nINT 21h hook scrambles the upper halves\r\n"
 
 
-def elf_symbol(elf, name):
-    listing = subprocess.run(["nm", elf], capture_output=True, text=True, check=True).stdout
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 3 and fields[2] == name:
-            return int(fields[0], 16)
-    fail(f"{elf} has no symbol {name}")
-
-
 class Hook:
     """HOOK.COM around the runs of the programs under test; when not hooked, no lines at all.
     install() leaves it resident but disarmed, so that the helpers run unharmed and DOS loads
@@ -249,13 +251,13 @@ class StackMeter:
     its own: how deep that run's stack went, checked against the start-up's reserve. name tells
     the measurements of one session apart (a few letters, part of a DOS file name)."""
 
-    def __init__(self, elf, name, hook, programs="C:", output="C:"):
+    def __init__(self, layout, name, hook, programs="C:", output="C:"):
         # The scan starts above the program's storage and above anything HOOK.COM's runs write,
         # and within the top of the segment, where the stack grows: SvarCOM reloads itself over
         # the lower part between two programs (up to C64Ch on Enhanced DR-DOS). A stack deeper
         # than the window reads as the whole window, still far beyond the reserve.
-        self.bottom = max(elf_symbol(elf, "__bss_end"), hook.image_end, 0x10000 - STACK_WINDOW)
-        self.reserve = elf_symbol(elf, "stack_reserve")
+        self.bottom = max(layout.bss_end, hook.image_end, 0x10000 - STACK_WINDOW)
+        self.reserve = layout.stack_reserve
         self.name = name
         self.stackuse = rf"{programs}\STACKUSE"
         self.output = output

@@ -28,7 +28,7 @@ set(pc8086_machine --emulator=${pc8086_emulator} --bios=${PC8086_DIR}/bios)
 # (--check-table) waits for an 8086 BDA.COM in the helpers' folder.
 foreach(dos freedos edrdos)
     string(TOUPPER ${dos} image_variable)
-    add_dos_test(pc8086_${dos}_386_build ${dos_test_dir}/processor_pc8086_test.py ${dos_images}
+    add_dos_test(pc8086_${dos}_386_build ${dos_test_dir}/processor_pc8086_test.py ${dos386_images}
                  --dos=${dos} --floppy=${${image_variable}_IMAGE} ${pc8086_machine})
     set_tests_properties(pc8086_${dos}_386_build PROPERTIES TIMEOUT 90)
 endforeach()

@@ -7,10 +7,9 @@ import sys
 import tempfile
 
 
-def build(cmake, source, toolchain, tree):
+def build(cmake, source, toolchain, cmake_arguments, tree):
     for command in (
-        [cmake, "-S", source, "-B", tree, f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
-         "-DDOS_BACKEND=dos"],
+        [cmake, "-S", source, "-B", tree, f"-DCMAKE_TOOLCHAIN_FILE={toolchain}"] + cmake_arguments,
         [cmake, "--build", tree, "-j", str(os.cpu_count() or 2)],
     ):
         completed = subprocess.run(command, capture_output=True, text=True, check=False)
@@ -25,6 +24,8 @@ def main():
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--toolchain", required=True)
+    parser.add_argument("--cmake-arg", action="append", default=[],
+                        help="a further argument of the configure step, e.g. -DOPEN_WATCOM_DIR=...")
     parser.add_argument("programs", nargs="+", help="DOS names, e.g. SYSREPRT")
     arguments = parser.parse_args()
 
@@ -32,7 +33,7 @@ def main():
             tempfile.TemporaryDirectory(prefix="com-build-second-tree-") as second:
         images = []
         for tree in (first, second):
-            build(arguments.cmake, arguments.source, arguments.toolchain, tree)
+            build(arguments.cmake, arguments.source, arguments.toolchain, arguments.cmake_arg, tree)
             contents = {}
             for name in arguments.programs:
                 with open(os.path.join(tree, "com", f"{name}.COM"), "rb") as file:

@@ -20,8 +20,8 @@ NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
 
 
 def paragraphs_needed(folders, program):
-    elf = folders.elf(program)
-    need = dosbox_session.elf_symbol(elf, "__bss_end") + dosbox_session.elf_symbol(elf, "stack_reserve")
+    layout = folders.layout(program)
+    need = layout.bss_end + layout.stack_reserve
     return (need + 15) // 16
 
 

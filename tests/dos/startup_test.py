@@ -1,18 +1,20 @@
-"""The start-up code of a .COM, run on a small emulator of the three processor generations it
-must tell apart. Only the instructions the start-up needs are emulated: anything else it
-executes, and any 386 instruction on an 8086 or 286, fails the test.
+"""The start-up code of a .COM, run on a small emulator of three processor generations. Only the
+instructions the start-up needs are emulated: anything else it executes, and any 386
+instruction on an 8086 or 286, fails the test.
 
-On an 8086 or 286 the program must write one line saying that a 386 is needed and end with a
-non-zero code. On a 386 it must reach program_entry with the upper half of ESP clear, the
-direction flag clear and its .bss zeroed, from a machine where all three were left dirty.
+The 8086 build must reach program_entry on all three, with the direction flag clear and its
+.bss zeroed, from a machine where both were left dirty. The 386 build must, on an 8086 or 286,
+write one line saying that a 386 is needed and end with a non-zero code; on a 386 it must reach
+program_entry in the same way, with the upper half of ESP cleared as well.
 
 On any of them, a memory block (its top at PSP:0002) or a stack pointer that leaves too little
 room for the image, its .bss and the stack below SP must end the program with one line saying so
 and return code 1, having written nothing past the end of the block."""
 
 import argparse
-import subprocess
 import sys
+
+import dosbox_session
 
 LOAD_OFFSET = 0x100
 DIRTY = 0xA5
@@ -227,12 +229,16 @@ class Machine:
             source, destination = self.register_pair()
             a, b = self.reg16(destination), self.reg16(source)
             self.set16(destination, self.arithmetic(a, b, opcode == 0x29))
+        elif opcode in (0x03, 0x2B):
+            destination, source = self.register_pair()
+            a, b = self.reg16(destination), self.reg16(source)
+            self.set16(destination, self.arithmetic(a, b, opcode == 0x2B))
         elif opcode == 0x31:
             source, destination = self.register_pair()
             result = self.reg16(destination) ^ self.reg16(source)
             self.set16(destination, result)
             self.set_logic_flags(result)
-        elif opcode == 0x30:
+        elif opcode in (0x30, 0x32):
             source, destination = self.register_pair()
             if source != destination:
                 raise Unemulated(f"XOR of two byte registers at {at:04X}h")
@@ -248,6 +254,8 @@ class Machine:
             self.jump_if(JUMPS[opcode](self.flags))
         elif opcode == 0xEB:
             self.jump_if(True)
+        elif opcode == 0xE8:
+            self.called = (self.ip + 2 + self.word()) & 0xFFFF
         elif 0xB0 <= opcode <= 0xB7:
             self.set8(opcode - 0xB0, self.byte())
         elif 0xB8 <= opcode <= 0xBF:
@@ -285,24 +293,15 @@ class Machine:
         raise Unemulated("start-up does not finish")
 
 
-def symbols(elf):
-    listing = subprocess.run(["nm", elf], capture_output=True, text=True, check=True).stdout
-    table = {}
-    for line in listing.splitlines():
-        fields = line.split()
-        if len(fields) == 3:
-            table[fields[2]] = int(fields[0], 16)
-    return table
-
-
-def cases(table):
+def cases(layout, build):
     """(what, processor, top of memory at PSP:0002, SP, expected outcome)."""
-    need = table["__bss_end"] + table["stack_reserve"]
+    need = layout.bss_end + layout.stack_reserve
     fitting_top = PSP_SEGMENT + ((need - 1) >> 4) + 1
     half_top = PSP_SEGMENT + (need >> 5)
+    old_processors = "ready" if build == "dos8086" else "needs 386"
     return [
-        ("8086", "8086", FULL_SEGMENT_TOP, 0xFFFE, "needs 386"),
-        ("286", "286", FULL_SEGMENT_TOP, 0xFFFE, "needs 386"),
+        ("8086", "8086", FULL_SEGMENT_TOP, 0xFFFE, old_processors),
+        ("286", "286", FULL_SEGMENT_TOP, 0xFFFE, old_processors),
         ("386", "386", FULL_SEGMENT_TOP, 0xFFFE, "ready"),
         ("386 with SP 0", "386", FULL_SEGMENT_TOP, 0x0000, "ready"),
         ("386 in a block that just fits", "386", fitting_top, need, "ready"),
@@ -315,13 +314,13 @@ def cases(table):
     ]
 
 
-def check_case(image, table, processor, top, sp, outcome):
+def check_case(image, layout, build, processor, top, sp, outcome):
     machine = Machine(image, processor, top, sp)
     try:
         machine.run()
     except Unemulated as error:
         return [str(error)]
-    bss_start, bss_end = table["__bss_start"], table["__bss_end"]
+    bss_start, bss_end = layout.bss_start, layout.bss_end
     text = machine.output
     expectations = [
         (not machine.outside_writes,
@@ -329,10 +328,12 @@ def check_case(image, table, processor, top, sp, outcome):
         (machine.memory[LOAD_OFFSET:machine.image_end] == image, "the image is left as loaded"),
     ]
     if outcome == "ready":
+        # The 8086 build keeps to 16-bit registers and leaves ESP's upper half as it found it.
+        stack = machine.registers[SP] if build == "dos386" else machine.reg16(SP)
         expectations += [
-            (machine.called == table["_Z13program_entryv"], "program_entry is called"),
+            (machine.called == layout.program_entry, "program_entry is called"),
             (text == b"" and machine.return_code is None, "nothing is written first"),
-            (machine.registers[SP] == sp, f"ESP is {sp:08X}h, not {machine.registers[SP]:08X}h"),
+            (stack == sp, f"the stack pointer is {sp:08X}h, not {stack:08X}h"),
             (not machine.flags & DF, "the direction flag is clear"),
             (all(b == 0 for b in machine.memory[bss_start:bss_end]), ".bss is all zero"),
             (machine.memory[bss_end] == DIRTY, "nothing past .bss is written"),
@@ -354,31 +355,33 @@ def check_case(image, table, processor, top, sp, outcome):
     return [f"expected that {what}" for ok, what in expectations if not ok]
 
 
-def check(image_path, elf_path):
-    with open(image_path, "rb") as file:
+def check(folders, build, name):
+    with open(folders.path(f"{name}.COM"), "rb") as file:
         image = file.read()
-    table = symbols(elf_path)
+    layout = folders.layout(name)
     failures = []
-    for what, processor, top, sp, outcome in cases(table):
+    for what, processor, top, sp, outcome in cases(layout, build):
         failures += [f"{what}: {failure}"
-                     for failure in check_case(image, table, processor, top, sp, outcome)]
+                     for failure in check_case(image, layout, build, processor, top, sp, outcome)]
     return failures
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--elf-dir", required=True)
+    dosbox_session.Folders.add_arguments(parser)
+    parser.add_argument("--build", choices=["dos8086", "dos386"], required=True)
     parser.add_argument("programs", nargs="+", help="DOS names, e.g. SYSREPRT")
     arguments = parser.parse_args()
+    folders = dosbox_session.Folders.from_arguments(arguments)
     failed = False
     for name in arguments.programs:
-        for failure in check(f"{arguments.com_dir}/{name}.COM", f"{arguments.elf_dir}/{name}.elf"):
+        for failure in check(folders, arguments.build, name):
             print(f"FAIL: {name}.COM: {failure}", file=sys.stderr)
             failed = True
     if failed:
         sys.exit(1)
-    print(f"start-up of {', '.join(arguments.programs)}: 8086 and 286 refused, 386 ready, "
+    old = "ready" if arguments.build == "dos8086" else "refused"
+    print(f"start-up of {', '.join(arguments.programs)}: 8086 and 286 {old}, 386 ready, "
           "too little memory refused")
 
 

@@ -25,7 +25,7 @@ class Run:
     def __init__(self, folders, hooked, program_drive, output_drive):
         self.programs, self.output = program_drive, output_drive
         self.hook = dosbox_session.Hook(hooked, folders, program_drive, output_drive)
-        self.stack = dosbox_session.StackMeter(folders.elf("SYSREPRT"), "REP", self.hook,
+        self.stack = dosbox_session.StackMeter(folders.layout("SYSREPRT"), "REP", self.hook,
                                                program_drive, output_drive)
 
     def batch_lines(self):
