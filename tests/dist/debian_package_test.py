@@ -12,8 +12,9 @@ import tempfile
 import dist_support
 
 PROGRAMS = ("sysreport", "comswap", "comrestore")
-SWITCHED = b"COM1: and COM2: vectors switched.\r\n"
-RESTORED = b"COM1: and COM2: vectors restored.\r\n"
+# The host console passes the tools' DOS line end on as a Linux one.
+SWITCHED = b"COM1: and COM2: vectors switched.\n"
+RESTORED = b"COM1: and COM2: vectors restored.\n"
 
 
 def expected_contents():
@@ -145,7 +146,7 @@ def check_programs(checks, parsed, root, scratch):
     packaged = run_program(os.path.join(root, "usr/bin/sysreport"), environment, scratch)
     built = run_program(os.path.abspath(parsed.sysreport), environment, scratch)
     checks.equal("packaged sysreport's exit code and errors", (packaged[0], packaged[2]), (0, b""))
-    start = re.compile(rb"Program Started : [^\r]*")
+    start = re.compile(rb"Program Started : [^\r\n]*")
     checks.true("packaged sysreport writes the four pages",
                 packaged[1].count(b"Press any key to continue") == 3
                 and b"Country Dependent Information:" in packaged[1])
