@@ -44,8 +44,8 @@ constexpr Description descriptions[] = {
      "simulated inside the process: no serial device and no other program sees the change.\n",
      true},
     {"comrestore",
-     "Put the COM1 and COM2 entries of the BIOS serial-port table back as the record holds them\n"
-     "that the first run of comswap or comrestore after the machine starts makes, and write\n"
+     "Put the COM1 and COM2 entries of the BIOS serial-port table back to the record that the\n"
+     "first run of comswap or comrestore after the machine starts makes of them, and write\n"
      "\"COM1: and COM2: vectors restored.\". On Linux the table is that of a DOS machine\n"
      "simulated inside the process: no serial device and no other program sees the change.\n",
      true},
