@@ -1,31 +1,50 @@
 # Installing and packaging. `cmake --install` puts the host programs in bin/, their manual pages
 # in share/man/man1/, the .COM files with README.TXT and LICENSE.TXT for DOS users (CR LF line
-# ends) in share/dostools/ and the copyright notice in share/doc/dostools/. The dist target makes
+# ends) in share/dostools/, the copyright notice in share/doc/dostools/ and Lintian's overrides
+# for the package in share/lintian/overrides/. The dist target makes
 # build/dist/: the FreeDOS package, the floppy image, the Debian package and dostools-dos.zip.
 include(GNUInstallDirs)
 
-set(DOSTOOLS_MAINTAINER "the dostools authors <dostools@example.org>"
+# The placeholder stands until a release names its maintainer; dist says when it is used.
+set(placeholder_maintainer "the dostools authors <dostools@example.org>")
+set(DOSTOOLS_MAINTAINER "${placeholder_maintainer}"
     CACHE STRING "Maintainer named by the Debian and FreeDOS packages, as Name <address>")
 
 get_property(host_programs GLOBAL PROPERTY dos_program_targets)
 install(TARGETS ${host_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Stripped, a program keeps no compiler notes (.comment) either, as Debian's strip step leaves it.
+foreach(program IN LISTS host_programs)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+endforeach()
 
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 
-# Debian ships manual pages compressed; -n keeps the name and time out of the gzip header.
+# The manual pages name the folders they are installed with, which are known only when the
+# install runs (cpack installs under /usr whatever the build's prefix), so they are filled in
+# then, in a folder of that install's own. Debian ships them compressed; -n keeps the name and
+# time out of the gzip header.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(man_pages)
-foreach(program IN LISTS host_programs)
-    set(page ${packaging_dir}/man/${program}.1)
-    configure_file(${PROJECT_SOURCE_DIR}/dist/man/${program}.1 ${page} @ONLY)
-    add_custom_command(OUTPUT ${page}.gz
-                       COMMAND ${GZIP_PROGRAM} -9nkf ${page}
-                       DEPENDS ${page}
-                       VERBATIM)
-    list(APPEND man_pages ${page}.gz)
+install(CODE "set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+if(IS_ABSOLUTE \"${CMAKE_INSTALL_DATADIR}\")
+    set(DOS_FILES_DIR \"${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}\")
+else()
+    set(DOS_FILES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}\")
+endif()
+string(RANDOM LENGTH 12 run)
+set(pages \"${packaging_dir}/man-\${run}\")
+foreach(program IN ITEMS ${host_programs})
+    configure_file(\"${PROJECT_SOURCE_DIR}/dist/man/\${program}.1\" \"\${pages}/\${program}.1\" @ONLY)
+    execute_process(COMMAND \"${GZIP_PROGRAM}\" -9nf \"\${pages}/\${program}.1\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL \"\${pages}/\${program}.1.gz\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
-add_custom_target(man_pages ALL DEPENDS ${man_pages})
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+file(REMOVE_RECURSE \"\${pages}\")")
 
 # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
@@ -75,6 +94,24 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${dos_license} @ONLY NEWLINE_STYLE 
 install(FILES ${dos_com_files} ${dos_readme} ${dos_license}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 
+# The Debian package installs under /usr, whatever the build's own prefix.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(deb_dos_files_dir ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+
+# Lintian takes the DOS users' own notes and licence beside the .COM files for misplaced
+# documentation; they are where DOS finds them, and the package's own are in /usr/share/doc.
+string(REGEX REPLACE "^/" "" deb_dos_files_path ${deb_dos_files_dir})
+set(lintian_overrides ${packaging_dir}/lintian-overrides)
+file(WRITE ${lintian_overrides}
+     "# README.TXT and LICENSE.TXT belong to the DOS programs beside them, which DOS users reach\n"
+     "# from DOS (MOUNT in DOSBox) and copy along; the package's own copyright is in\n"
+     "# /usr/share/doc/${PROJECT_NAME}.\n"
+     "${PROJECT_NAME}: extra-license-file [${deb_dos_files_path}/LICENSE.TXT]\n"
+     "${PROJECT_NAME}: package-contains-documentation-outside-usr-share-doc [${deb_dos_files_path}/LICENSE.TXT]\n"
+     "${PROJECT_NAME}: package-contains-documentation-outside-usr-share-doc [${deb_dos_files_path}/README.TXT]\n")
+install(FILES ${lintian_overrides} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME ${PROJECT_NAME})
+
 # The Debian package of the host build, made by the dist script with cpack.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE debian_architecture
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -83,16 +120,21 @@ set(CPACK_PACKAGE_VENDOR "the dostools authors")
 set(CPACK_PACKAGE_CONTACT "${DOSTOOLS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS system report and COM1/COM2 swap tools")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Three small DOS console programs, built for Linux over a simulated DOS\n"
-       "machine that answers with the host's facts where it has them:\n"
+       "Three small DOS console programs, built for Linux over a DOS machine\n"
+       "simulated inside each process, which answers with the host's facts where\n"
+       "it has them:\n"
        " - sysreport writes a four-page report on the running DOS system;\n"
        " - comswap and comrestore exchange and restore the COM1 and COM2 entries\n"
-       "   of the BIOS serial-port table, which the host machine keeps until the\n"
-       "   host restarts.\n"
+       "   of the BIOS serial-port table. On Linux that is the simulated machine's\n"
+       "   table only, kept in a state file until the host restarts: no serial\n"
+       "   device and no other program sees the change.\n"
        "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox\n"
-       "on a 386 or later are in /usr/share/dostools.")
+       "on a 386 or later are in ${deb_dos_files_dir}.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The install runs with the package's own prefix and a staging DESTDIR, so that what it fills in
+# (the manual pages' paths) names the folders the package installs to.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -117,6 +159,8 @@ foreach(setting IN ITEMS
         "PROJECT_NAME=${PROJECT_NAME}"
         "PROJECT_VERSION=${PROJECT_VERSION}"
         "DOSTOOLS_MAINTAINER=${DOSTOOLS_MAINTAINER}"
+        "PLACEHOLDER_MAINTAINER=${placeholder_maintainer}"
+        "DEBIAN_BUILD_FLAGS=${DEBIAN_BUILD_FLAGS}"
         "DEBIAN_ARCHITECTURE=${debian_architecture}"
         "COM_FILES=${dos_com_files}"
         "README_TXT=${dos_readme}"
@@ -142,4 +186,4 @@ endfunction()
 
 add_dist_target(dos_zip dos_zip)
 add_dist_target(dist freedos floppy deb dos_zip)
-add_dependencies(dist man_pages changelog ${host_programs})
+add_dependencies(dist changelog ${host_programs})

@@ -11,6 +11,45 @@ if(DOS_BACKEND STREQUAL "host" AND NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURAT
     set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# Debian's build flags, as a Debian package is built with them: fortified C library calls, the
+# stack protector, read-only relocations and binding at load (hardening=+all). The build type
+# keeps the choice of optimisation and debug information, and the build maps its own folders out
+# of the binaries, so Debian's -O, -g and path mapping are left out. The Debian package of the
+# dist target needs them; without dpkg-buildflags the build goes on without.
+if(DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags DOC "Debian's build flags, for the host programs")
+endif()
+set(debian_flags_default OFF)
+if(DPKG_BUILDFLAGS)
+    set(debian_flags_default ON)
+endif()
+option(DEBIAN_BUILD_FLAGS "Build the host programs with Debian's build flags (dpkg-buildflags)"
+       ${debian_flags_default})
+if(DEBIAN_BUILD_FLAGS AND DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
+    if(NOT DPKG_BUILDFLAGS)
+        message(FATAL_ERROR "DEBIAN_BUILD_FLAGS needs dpkg-buildflags: install it with "
+                            "`apt-get install -y dpkg-dev`, or configure with -DDEBIAN_BUILD_FLAGS=OFF")
+    endif()
+    set(debian_flags)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env
+                                "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-fixfilepath,-fixdebugpath"
+                                ${DPKG_BUILDFLAGS} --get ${kind}
+                        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                        COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(flags UNIX_COMMAND "${flags}")
+        list(FILTER flags EXCLUDE REGEX "^(-O.*|-g.*|-f(file|debug|macro)-prefix-map=.*)$")
+        if(kind STREQUAL "LDFLAGS")
+            add_link_options(${flags})
+        else()
+            add_compile_options(${flags})
+        endif()
+        list(APPEND debian_flags ${flags})
+    endforeach()
+    list(JOIN debian_flags " " debian_flags)
+    message(STATUS "Debian's build flags: ${debian_flags}")
+endif()
+
 option(SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer (and fuzz targets with clang)"
        OFF)
 

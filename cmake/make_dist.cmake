@@ -116,6 +116,10 @@ string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S UTC" UTC)
 string(TIMESTAMP ENTERED_DATE "%Y-%m-%d" UTC)
 
 file(MAKE_DIRECTORY ${OUT_DIR} ${WORK_DIR})
+if(DOSTOOLS_MAINTAINER STREQUAL PLACEHOLDER_MAINTAINER AND ("freedos" IN_LIST ARTIFACTS OR "deb" IN_LIST ARTIFACTS))
+    message("dist: the packages name the placeholder maintainer ${DOSTOOLS_MAINTAINER}; a release "
+            "configures with -DDOSTOOLS_MAINTAINER=\"Name <address>\"")
+endif()
 list(TRANSFORM COM_FILES REPLACE "^.*/" "" OUTPUT_VARIABLE com_names)
 
 # --- The artifacts ---
@@ -196,6 +200,10 @@ endfunction()
 
 function(make_deb)
     require_tool(DPKG_SHLIBDEPS_COMMAND dpkg-shlibdeps dpkg-dev)
+    if(NOT DEBIAN_BUILD_FLAGS)
+        message(FATAL_ERROR "dist: the Debian package needs the host programs built with Debian's "
+                            "build flags: configure with -DDEBIAN_BUILD_FLAGS=ON (dpkg-dev)")
+    endif()
     # CPack tells the binaries among the files it looks for dependencies in with file(1).
     require_tool(FILE_COMMAND file file)
     set(folder ${WORK_DIR}/deb)

@@ -5,12 +5,11 @@
 #include "machine.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@ constexpr char temporary_name[] = "dostools-bios-area.new";
 constexpr char private_directory_prefix[] = "dostools-";
 constexpr char boot_id_path[] = "/proc/sys/kernel/random/boot_id";
 constexpr size_t largest_state_file = 4096;
+constexpr size_t largest_boot_id = 256;
 
 constexpr char state_header[] =
     "# BIOS data area of the DOS tools' simulated machine, segment 0040h: the COM1 and COM2\n"
@@ -53,62 +53,70 @@ constexpr PowerOnPort power_on_ports[] = {
     {"/sys/class/tty/ttyS1/port", 0x02F8},
 };
 
+// A run of bytes in a buffer that outlives it, such as the boot id within the state file's text.
+struct Span {
+    const char* data = nullptr;
+    size_t size = 0;
+
+    bool operator==(const Span& other) const {
+        return size == other.size && std::memcmp(data, other.data, size) == 0;
+    }
+};
+
 struct BiosState {
-    std::string boot_id;
+    Span boot_id;
     uint16_t words[lasting_word_count] = {};
 };
 
 int directory_fd = -1;
-std::string directory_path;
+char directory_path[PATH_MAX];
 int lock_fd = -1;
-std::string current_boot_id;
-
-std::string error_text(int error) { return std::strerror(error); }
-
-std::string state_path() { return directory_path + "/" + state_name; }
+char boot_id_text[largest_boot_id + 1];
+Span current_boot_id;
+// One byte more than a state file may hold, to tell a file that is too large.
+char state_text[largest_state_file + 1];
 
 bool is_absolute(const char* path) { return path && path[0] == '/'; }
 
-// Reads a small file whole; nullopt with errno set when it cannot be read.
-std::optional<std::string> read_small_file(int fd, size_t limit) {
-    std::string text;
-    char buffer[1024];
-    while (text.size() <= limit) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+// Reads a small file whole into buffer; its size, or -1 with errno set when it cannot be read.
+// A file larger than the buffer reads as the buffer's size.
+ssize_t read_small_file(int fd, char* buffer, size_t capacity) {
+    size_t size = 0;
+    while (size < capacity) {
+        const ssize_t got = read(fd, buffer + size, capacity - size);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            return std::nullopt;
+            return -1;
         }
         if (got == 0) {
             break;
         }
-        text.append(buffer, static_cast<size_t>(got));
+        size += static_cast<size_t>(got);
     }
-    return text;
+    return static_cast<ssize_t>(size);
 }
 
-std::string read_boot_id() {
+Span read_boot_id() {
     const int fd = open(boot_id_path, O_RDONLY | O_CLOEXEC);
-    std::optional<std::string> text;
+    ssize_t size = -1;
     int error = errno;
     if (fd >= 0) {
-        text = read_small_file(fd, 256);
+        size = read_small_file(fd, boot_id_text, largest_boot_id);
         error = errno;
         close(fd);
     }
-    if (!text) {
-        fail(std::string("cannot read the host's boot id from ") + boot_id_path + ": " +
-             error_text(error));
+    if (size < 0) {
+        fail("cannot read the host's boot id from %s: %s", boot_id_path, std::strerror(error));
     }
-    while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) {
-        text->pop_back();
+    while (size > 0 && (boot_id_text[size - 1] == '\n' || boot_id_text[size - 1] == ' ')) {
+        --size;
     }
-    if (text->empty()) {
-        fail(std::string("the host's boot id in ") + boot_id_path + " is empty");
+    if (size == 0) {
+        fail("the host's boot id in %s is empty", boot_id_path);
     }
-    return *text;
+    return {boot_id_text, static_cast<size_t>(size)};
 }
 
 uint16_t host_port_base(const PowerOnPort& port) {
@@ -116,14 +124,16 @@ uint16_t host_port_base(const PowerOnPort& port) {
     if (fd < 0) {
         return port.fallback;
     }
-    const std::optional<std::string> text = read_small_file(fd, 64);
+    char text[65];
+    const ssize_t size = read_small_file(fd, text, sizeof text - 1);
     close(fd);
-    if (!text) {
+    if (size < 0) {
         return port.fallback;
     }
+    text[size] = '\0';
     char* end = nullptr;
-    const unsigned long base = std::strtoul(text->c_str(), &end, 0);
-    const bool whole = end != text->c_str() && (*end == '\0' || *end == '\n');
+    const unsigned long base = std::strtoul(text, &end, 0);
+    const bool whole = end != text && (*end == '\0' || *end == '\n');
     return whole && base > 0 && base <= 0xFFFF ? static_cast<uint16_t>(base) : port.fallback;
 }
 
@@ -138,104 +148,117 @@ BiosState power_on_state() {
 }
 
 // $XDG_RUNTIME_DIR as the session gives it; a relative value counts as unset.
-std::optional<std::string> runtime_directory() {
+const char* runtime_directory() {
     const char* path = std::getenv("XDG_RUNTIME_DIR");
-    if (!is_absolute(path)) {
-        return std::nullopt;
-    }
-    return std::string(path);
+    return is_absolute(path) ? path : nullptr;
 }
 
-void open_runtime_directory(const std::string& path) {
-    directory_path = path;
-    directory_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void set_directory_path() {
+    if (state_directory(directory_path, sizeof directory_path) >= sizeof directory_path) {
+        fail("the state directory's path is longer than %zu bytes", sizeof directory_path - 1);
+    }
+}
+
+void open_runtime_directory() {
+    directory_fd = open(directory_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory_fd < 0) {
-        fail("cannot open the runtime directory " + path + ": " + error_text(errno));
+        fail("cannot open the runtime directory %s: %s", directory_path, std::strerror(errno));
     }
 }
 
-[[noreturn]] void refuse_directory(const std::string& why) {
-    fail("refusing the state directory " + directory_path + ": " + why);
+[[noreturn]] void refuse_directory(const char* why) {
+    fail("refusing the state directory %s: %s", directory_path, why);
 }
 
 // Without a runtime directory: one of our own under $TMPDIR (or /tmp), made for this user alone.
 // One that is a symbolic link, that another user owns or that others may enter is not used.
 void open_private_directory() {
-    const char* base = std::getenv("TMPDIR");
     const uid_t user = geteuid();
-    directory_path = std::string(is_absolute(base) ? base : "/tmp") + "/" +
-                     private_directory_prefix + std::to_string(user);
-    if (mkdir(directory_path.c_str(), 0700) != 0 && errno != EEXIST) {
-        fail("cannot create the state directory " + directory_path + ": " + error_text(errno));
+    if (mkdir(directory_path, 0700) != 0 && errno != EEXIST) {
+        fail("cannot create the state directory %s: %s", directory_path, std::strerror(errno));
     }
-    directory_fd = open(directory_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    directory_fd = open(directory_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (directory_fd < 0) {
         const int error = errno;
         struct stat link;
-        if (lstat(directory_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (lstat(directory_path, &link) == 0 && S_ISLNK(link.st_mode)) {
             refuse_directory("it is a symbolic link");
         }
-        if (lstat(directory_path.c_str(), &link) == 0 && !S_ISDIR(link.st_mode)) {
+        if (lstat(directory_path, &link) == 0 && !S_ISDIR(link.st_mode)) {
             refuse_directory("it is not a directory");
         }
-        fail("cannot open the state directory " + directory_path + ": " + error_text(error));
+        fail("cannot open the state directory %s: %s", directory_path, std::strerror(error));
     }
     struct stat status;
     if (fstat(directory_fd, &status) != 0) {
-        fail("cannot examine the state directory " + directory_path + ": " + error_text(errno));
+        fail("cannot examine the state directory %s: %s", directory_path, std::strerror(errno));
     }
+    char why[64];
     if (status.st_uid != user) {
-        refuse_directory("it belongs to user " + std::to_string(status.st_uid));
+        std::snprintf(why, sizeof why, "it belongs to user %u",
+                      static_cast<unsigned>(status.st_uid));
+        refuse_directory(why);
     }
     if ((status.st_mode & 077) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-        refuse_directory(std::string("others may use it (mode ") + mode + ")");
+        std::snprintf(why, sizeof why, "others may use it (mode %04o)",
+                      static_cast<unsigned>(status.st_mode & 07777));
+        refuse_directory(why);
     }
 }
 
 void lock_state() {
     lock_fd = openat(directory_fd, lock_name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock_fd < 0) {
-        fail("cannot open the lock file " + directory_path + "/" + lock_name + ": " +
-             error_text(errno));
+        fail("cannot open the lock file %s/%s: %s", directory_path, lock_name,
+             std::strerror(errno));
     }
     while (flock(lock_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
-            fail("cannot lock " + directory_path + "/" + lock_name + ": " + error_text(errno));
+            fail("cannot lock %s/%s: %s", directory_path, lock_name, std::strerror(errno));
         }
     }
 }
 
-[[noreturn]] void reject_state_file(const std::string& why) {
-    fail("bad state file " + state_path() + ": " + why +
-         "; left as it is: remove it to start afresh");
+[[noreturn]] void reject_state_file(const char* why) {
+    fail("bad state file %s/%s: %s; left as it is: remove it to start afresh", directory_path,
+         state_name, why);
 }
 
-// nullopt when there is no state file yet.
-std::optional<std::string> read_state_file() {
+[[noreturn]] void reject_state_line(int line, const char* what, const char* name = "") {
+    char why[128];
+    std::snprintf(why, sizeof why, "line %d: %s%s", line, name, what);
+    reject_state_file(why);
+}
+
+// The state file's text, or nothing (a null data) when there is no state file yet.
+Span read_state_file() {
     const int fd = openat(directory_fd, state_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        return std::nullopt;
+        return {};
     }
+    char why[128];
     if (fd < 0) {
-        reject_state_file(errno == ELOOP ? std::string("it is a symbolic link")
-                                         : "cannot open it: " + error_text(errno));
+        if (errno == ELOOP) {
+            reject_state_file("it is a symbolic link");
+        }
+        std::snprintf(why, sizeof why, "cannot open it: %s", std::strerror(errno));
+        reject_state_file(why);
     }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         reject_state_file("it is not a regular file");
     }
-    const std::optional<std::string> text = read_small_file(fd, largest_state_file);
+    const ssize_t size = read_small_file(fd, state_text, sizeof state_text);
     const int error = errno;
     close(fd);
-    if (!text) {
-        reject_state_file("cannot read it: " + error_text(error));
+    if (size < 0) {
+        std::snprintf(why, sizeof why, "cannot read it: %s", std::strerror(error));
+        reject_state_file(why);
     }
-    if (text->size() > largest_state_file) {
+    if (static_cast<size_t>(size) > largest_state_file) {
         reject_state_file("it is larger than a state file can be");
     }
-    return text;
+    return {state_text, static_cast<size_t>(size)};
 }
 
 int hex_digit_value(char digit) {
@@ -251,13 +274,13 @@ int hex_digit_value(char digit) {
     return -1;
 }
 
-bool parse_word(const std::string& text, uint16_t& value) {
-    if (text.size() != 4) {
+bool parse_word(Span text, uint16_t& value) {
+    if (text.size != 4) {
         return false;
     }
     unsigned result = 0;
-    for (const char digit : text) {
-        const int digit_value = hex_digit_value(digit);
+    for (size_t i = 0; i < text.size; ++i) {
+        const int digit_value = hex_digit_value(text.data[i]);
         if (digit_value < 0) {
             return false;
         }
@@ -267,11 +290,12 @@ bool parse_word(const std::string& text, uint16_t& value) {
     return true;
 }
 
-bool is_boot_id(const std::string& text) {
-    if (text.empty()) {
+bool is_boot_id(Span text) {
+    if (text.size == 0) {
         return false;
     }
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size; ++i) {
+        const char c = text.data[i];
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
             return false;
         }
@@ -279,53 +303,58 @@ bool is_boot_id(const std::string& text) {
     return true;
 }
 
+bool is_named(Span name, const char* expected) {
+    return name == Span{expected, std::strlen(expected)};
+}
+
 // Lines of name=value, each name once; '#' lines and empty lines are ignored.
-BiosState parse_state(const std::string& text) {
-    if (text.empty()) {
+BiosState parse_state(Span text) {
+    if (text.size == 0) {
         reject_state_file("it is empty");
     }
-    if (text.back() != '\n') {
+    if (text.data[text.size - 1] != '\n') {
         reject_state_file("it is truncated (its last line has no line end)");
     }
     BiosState state;
     bool boot_id_seen = false;
     bool word_seen[lasting_word_count] = {};
-    size_t line_start = 0;
-    for (int line = 1; line_start < text.size(); ++line) {
-        const size_t line_end = text.find('\n', line_start);
-        const std::string content = text.substr(line_start, line_end - line_start);
+    const char* const end = text.data + text.size;
+    const char* line_start = text.data;
+    for (int line = 1; line_start < end; ++line) {
+        const char* line_end = static_cast<const char*>(
+            std::memchr(line_start, '\n', static_cast<size_t>(end - line_start)));
+        const Span content = {line_start, static_cast<size_t>(line_end - line_start)};
         line_start = line_end + 1;
-        const std::string where = "line " + std::to_string(line) + ": ";
-        if (content.empty() || content[0] == '#') {
+        if (content.size == 0 || content.data[0] == '#') {
             continue;
         }
-        const size_t equals = content.find('=');
-        if (equals == std::string::npos) {
-            reject_state_file(where + "expected name=value");
+        const char* equals = static_cast<const char*>(std::memchr(content.data, '=', content.size));
+        if (equals == nullptr) {
+            reject_state_line(line, "expected name=value");
         }
-        const std::string name = content.substr(0, equals);
-        const std::string value = content.substr(equals + 1);
-        if (name == "boot_id") {
+        const Span name = {content.data, static_cast<size_t>(equals - content.data)};
+        const Span value = {equals + 1, content.size - name.size - 1};
+        if (is_named(name, "boot_id")) {
             if (boot_id_seen || !is_boot_id(value)) {
-                reject_state_file(where + (boot_id_seen ? "boot_id given twice"
-                                                        : "boot_id is empty or holds spaces"));
+                reject_state_line(line, boot_id_seen ? "boot_id given twice"
+                                                     : "boot_id is empty or holds spaces");
             }
             boot_id_seen = true;
             state.boot_id = value;
             continue;
         }
         size_t index = 0;
-        while (index < lasting_word_count && name != lasting_words[index].name) {
+        while (index < lasting_word_count && !is_named(name, lasting_words[index].name)) {
             ++index;
         }
         if (index == lasting_word_count) {
-            reject_state_file(where + "unknown name");
+            reject_state_line(line, "unknown name");
         }
         if (word_seen[index]) {
-            reject_state_file(where + name + " given twice");
+            reject_state_line(line, " given twice", lasting_words[index].name);
         }
         if (!parse_word(value, state.words[index])) {
-            reject_state_file(where + name + " is not four hexadecimal digits");
+            reject_state_line(line, " is not four hexadecimal digits", lasting_words[index].name);
         }
         word_seen[index] = true;
     }
@@ -334,32 +363,39 @@ BiosState parse_state(const std::string& text) {
     }
     for (size_t index = 0; index < lasting_word_count; ++index) {
         if (!word_seen[index]) {
-            reject_state_file(std::string("it has no ") + lasting_words[index].name + " line");
+            char why[64];
+            std::snprintf(why, sizeof why, "it has no %s line", lasting_words[index].name);
+            reject_state_file(why);
         }
     }
     return state;
 }
 
-std::string format_state(const BiosState& state) {
-    std::string text = state_header;
-    text += "boot_id=" + state.boot_id + "\n";
+// The file's text into state_text; its size.
+size_t format_state(const BiosState& state) {
+    size_t size = sizeof state_header - 1;
+    std::memcpy(state_text, state_header, size);
+    size += static_cast<size_t>(
+        std::snprintf(state_text + size, sizeof state_text - size, "boot_id=%.*s\n",
+                      static_cast<int>(state.boot_id.size), state.boot_id.data));
     for (size_t index = 0; index < lasting_word_count; ++index) {
-        char value[8];
-        std::snprintf(value, sizeof value, "%04X", state.words[index]);
-        text += std::string(lasting_words[index].name) + "=" + value + "\n";
+        size += static_cast<size_t>(std::snprintf(state_text + size, sizeof state_text - size,
+                                                  "%s=%04X\n", lasting_words[index].name,
+                                                  state.words[index]));
     }
-    return text;
+    return size;
 }
 
-[[noreturn]] void fail_to_store(const std::string& what, int error) {
+[[noreturn]] void fail_to_store(const char* what, int error) {
     unlinkat(directory_fd, temporary_name, 0);
-    fail("cannot " + what + " the state file " + state_path() + ": " + error_text(error));
+    fail("cannot %s the state file %s/%s: %s", what, directory_path, state_name,
+         std::strerror(error));
 }
 
-void write_all(int fd, const std::string& text) {
+void write_all(int fd, const char* text, size_t size) {
     size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        const ssize_t written = write(fd, text + done, size - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -373,13 +409,13 @@ void write_all(int fd, const std::string& text) {
 }
 
 // The new text goes to a file of its own, reaches the disk, and only then takes the old one's name.
-void replace_state_file(const std::string& text) {
+void replace_state_file(const char* text, size_t size) {
     const int fd = openat(directory_fd, temporary_name,
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         fail_to_store("write", errno);
     }
-    write_all(fd, text);
+    write_all(fd, text, size);
     if (fsync(fd) != 0) {
         const int error = errno;
         close(fd);
@@ -396,10 +432,21 @@ void replace_state_file(const std::string& text) {
 
 } // namespace
 
+size_t state_directory(char* path, size_t size) {
+    if (const char* runtime = runtime_directory()) {
+        return static_cast<size_t>(std::snprintf(path, size, "%s", runtime));
+    }
+    const char* base = std::getenv("TMPDIR");
+    return static_cast<size_t>(
+        std::snprintf(path, size, "%s/%s%u", is_absolute(base) ? base : "/tmp",
+                      private_directory_prefix, static_cast<unsigned>(geteuid())));
+}
+
 // A file from an earlier boot holds what that machine left: this one starts from power-on.
 void load_persistent_bios_area() {
-    if (const std::optional<std::string> path = runtime_directory()) {
-        open_runtime_directory(*path);
+    set_directory_path();
+    if (runtime_directory()) {
+        open_runtime_directory();
     } else {
         open_private_directory();
     }
@@ -407,8 +454,8 @@ void load_persistent_bios_area() {
     current_boot_id = read_boot_id();
 
     BiosState state = power_on_state();
-    if (const std::optional<std::string> text = read_state_file()) {
-        const BiosState recorded = parse_state(*text);
+    if (const Span text = read_state_file(); text.data != nullptr) {
+        const BiosState recorded = parse_state(text);
         if (recorded.boot_id == current_boot_id) {
             state = recorded;
         }
@@ -424,7 +471,7 @@ void store_persistent_bios_area() {
     for (size_t index = 0; index < lasting_word_count; ++index) {
         state.words[index] = memory().read_word(bios_data_segment, lasting_words[index].offset);
     }
-    replace_state_file(format_state(state));
+    replace_state_file(state_text, format_state(state));
     close(lock_fd);
     lock_fd = -1;
 }

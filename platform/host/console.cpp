@@ -1,23 +1,26 @@
 // Standard output and the keyboard of the simulated machine.
+#include "line_ends.h"
 #include "machine.h"
 
 #include "dos_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace host {
 namespace {
 
-// A page goes out in one write: output is held until a key is read or the program ends.
-std::string pending_output;
-constexpr size_t flush_threshold = 1 << 16;
+// A page goes out in one write: output is held until a key is read or the program ends, or
+// until the buffer is full.
+char pending_output[1 << 16];
+size_t pending_size = 0;
+LineEnds line_ends;
 
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_is_raw = 0;
@@ -32,7 +35,7 @@ void restore_terminal() {
 // Ctrl-C ends the program as DOS does, showing ^C; the terminal is put back on every way out.
 void on_interrupt(int signal_number) {
     if (signal_number == SIGINT) {
-        constexpr char caret_c[] = "^C\r\n";
+        constexpr char caret_c[] = "^C\n";
         [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, caret_c, sizeof caret_c - 1);
     }
     restore_terminal();
@@ -43,7 +46,7 @@ void on_interrupt(int signal_number) {
 // A reader that stops reading (`sysreport | head -1`) is normal on Linux: the program ends
 // quietly by SIGPIPE, as the core utilities do. Anything it had to keep is kept already.
 [[noreturn]] void end_by_broken_pipe() {
-    pending_output.clear();
+    pending_size = 0;
     restore_terminal();
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipe_signal;
@@ -65,29 +68,57 @@ void write_all(const char* data, size_t size) {
         }
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
-            pending_output.clear();
-            fail(std::string("cannot write to standard output: ") + std::strerror(error));
+            pending_size = 0;
+            fail("cannot write to standard output: %s", std::strerror(error));
         }
         data += written;
         size -= static_cast<size_t>(written);
     }
 }
 
+void write_pending() {
+    const size_t size = pending_size;
+    pending_size = 0;
+    write_all(pending_output, size);
+}
+
 void buffer(const char* data, size_t size) {
-    pending_output.append(data, size);
-    if (pending_output.size() >= flush_threshold) {
-        flush_console();
+    while (size > 0) {
+        // Each byte mapped may bring a held CR with it.
+        if (sizeof pending_output - pending_size < 2) {
+            write_pending();
+        }
+        const size_t piece = std::min(size, sizeof pending_output - pending_size - 1);
+        pending_size += line_ends.map(data, piece, pending_output + pending_size);
+        data += piece;
+        size -= piece;
     }
 }
+
+void release_carriage_return() {
+    if (pending_size == sizeof pending_output) {
+        write_pending();
+    }
+    pending_size += line_ends.release(pending_output + pending_size);
+}
+
+// The bytes of one key press, at most an escape sequence long.
+constexpr size_t longest_escape_sequence = 16;
+
+struct KeyBytes {
+    char bytes[longest_escape_sequence];
+    size_t size = 0;
+
+    void add(int byte) { bytes[size++] = static_cast<char>(byte); }
+};
 
 // One key press as a terminal sends it, and what DOS would echo for it.
 struct TerminalKey {
     int code = -1; // what the read answers; -1 when nothing could be read
-    std::string echo;
+    KeyBytes echo;
 };
 
 constexpr unsigned char escape = 0x1B;
-constexpr size_t longest_escape_sequence = 16;
 
 // A byte read back that belongs to the next key, kept for the next pause.
 int held_byte = -1;
@@ -127,28 +158,28 @@ size_t utf8_length(int lead) {
 // function keys; "ESC [ [" and one letter for F1 to F5 of the Linux console), "ESC O" and one
 // byte (F1 to F4, and arrows in the terminal's application mode), or ESC and one character (Alt
 // with a key). Esc alone sends nothing more.
-void read_rest_of_escape(std::string& sequence) {
+void read_rest_of_escape(KeyBytes& sequence) {
     const int second = read_terminal_byte();
     if (second < 0) {
         return;
     }
-    sequence += static_cast<char>(second);
+    sequence.add(second);
     if (second == 'O') {
         if (const int last = read_terminal_byte(); last >= 0) {
-            sequence += static_cast<char>(last);
+            sequence.add(last);
         }
         return;
     }
     if (second != '[') {
         return;
     }
-    while (sequence.size() < longest_escape_sequence) {
+    while (sequence.size < longest_escape_sequence) {
         const int byte = read_terminal_byte();
         if (byte < 0) {
             return;
         }
-        sequence += static_cast<char>(byte);
-        const bool console_function_key = sequence.size() == 3 && byte == '[';
+        sequence.add(byte);
+        const bool console_function_key = sequence.size == 3 && byte == '[';
         if (is_final_of_control_sequence(byte) && !console_function_key) {
             return;
         }
@@ -176,18 +207,19 @@ TerminalKey read_terminal_key() {
         raw.c_cc[VMIN] = 0;
         raw.c_cc[VTIME] = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        std::string bytes(1, static_cast<char>(key.code));
+        KeyBytes bytes;
+        bytes.add(key.code);
         if (key.code == escape) {
             read_rest_of_escape(bytes);
-            key.code = bytes.size() > 1 ? 0 : escape;
+            key.code = bytes.size > 1 ? 0 : escape;
         } else {
-            for (size_t length = utf8_length(key.code); bytes.size() < length;) {
+            for (size_t length = utf8_length(key.code); bytes.size < length;) {
                 const int byte = read_terminal_byte();
                 if (!is_utf8_continuation(byte)) {
                     held_byte = byte;
                     break;
                 }
-                bytes += static_cast<char>(byte);
+                bytes.add(byte);
             }
             key.echo = bytes;
         }
@@ -205,13 +237,24 @@ int read_input_byte() {
     return got == 1 ? key : -1;
 }
 
+// Before a key is read the screen must show all there is. A terminal shows a held CR as it
+// shows CR LF, so there it goes out; written to a file or pipe it waits for the next byte.
+void flush_before_key() {
+    if (line_ends.holds_carriage_return() && isatty(STDOUT_FILENO)) {
+        release_carriage_return();
+    }
+    if (pending_size > 0) {
+        write_pending();
+    }
+}
+
 } // namespace
 
+// At the end no LF can follow a held CR: it stays a CR.
 void flush_console() {
-    if (!pending_output.empty()) {
-        std::string out;
-        out.swap(pending_output);
-        write_all(out.data(), out.size());
+    release_carriage_return();
+    if (pending_size > 0) {
+        write_pending();
     }
 }
 
@@ -250,10 +293,10 @@ void display_string(const char* text) {
 
 // At the end of redirected input the pause goes on at once, with nothing echoed.
 uint8_t read_key_echo() {
-    host::flush_console();
+    host::flush_before_key();
     if (isatty(STDIN_FILENO)) {
         const host::TerminalKey key = host::read_terminal_key();
-        host::buffer(key.echo.data(), key.echo.size());
+        host::buffer(key.echo.bytes, key.echo.size);
         return key.code < 0 ? 0 : static_cast<uint8_t>(key.code);
     }
     const int key = host::read_input_byte();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace host {
 namespace {
@@ -12,6 +11,21 @@ struct Token {
     char conversion;
     char byte;
 };
+
+// A locale's date or time format is a few fields long; anything past this many elements, which
+// no locale comes near, is left out.
+struct Tokens {
+    Token items[256];
+    size_t size = 0;
+
+    void add(Token token) {
+        if (size < sizeof items / sizeof items[0]) {
+            items[size++] = token;
+        }
+    }
+};
+
+const char* text_of(const char* text) { return text ? text : ""; }
 
 struct Composite {
     char conversion;
@@ -26,10 +40,10 @@ bool is_conversion_prefix(char c) {
     return std::strchr("_-0^#EO", c) != nullptr || (c >= '0' && c <= '9');
 }
 
-void tokenize(const char* format, std::vector<Token>& tokens) {
+void tokenize(const char* format, Tokens& tokens) {
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
-            tokens.push_back({0, *p});
+            tokens.add({0, *p});
             continue;
         }
         ++p;
@@ -40,7 +54,7 @@ void tokenize(const char* format, std::vector<Token>& tokens) {
             break;
         }
         if (*p == '%') {
-            tokens.push_back({0, '%'});
+            tokens.add({0, '%'});
             continue;
         }
         const auto* composite =
@@ -49,14 +63,14 @@ void tokenize(const char* format, std::vector<Token>& tokens) {
         if (composite != std::end(composites)) {
             tokenize(composite->expansion, tokens);
         } else {
-            tokens.push_back({*p, 0});
+            tokens.add({*p, 0});
         }
     }
 }
 
-std::vector<Token> tokens_of(const std::string& format) {
-    std::vector<Token> tokens;
-    tokenize(format.c_str(), tokens);
+Tokens tokens_of(const char* format) {
+    Tokens tokens;
+    tokenize(text_of(format), tokens);
     return tokens;
 }
 
@@ -71,18 +85,18 @@ bool is_one_of(char conversion, const char* letters) {
     return conversion != 0 && std::strchr(letters, conversion) != nullptr;
 }
 
-size_t first_of(const std::vector<Token>& tokens, const char* letters) {
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (is_one_of(tokens[i].conversion, letters)) {
+size_t first_of(const Tokens& tokens, const char* letters) {
+    for (size_t i = 0; i < tokens.size; ++i) {
+        if (is_one_of(tokens.items[i].conversion, letters)) {
             return i;
         }
     }
-    return tokens.size();
+    return tokens.size;
 }
 
 constexpr uint16_t usa = 0, europe = 1, japan = 2;
 
-uint16_t date_order(const std::vector<Token>& tokens) {
+uint16_t date_order(const Tokens& tokens) {
     const size_t day = first_of(tokens, day_conversions);
     const size_t month = first_of(tokens, month_conversions);
     const size_t year = first_of(tokens, year_conversions);
@@ -99,54 +113,69 @@ bool is_printable_ascii(char c) { return c >= 0x20 && c <= 0x7E; }
 
 // The literal text between the first two fields of a kind: its first ASCII character other than
 // a space, else a space if it holds one.
-std::string separator_between(const std::vector<Token>& tokens, const char* fields,
-                              const char* stand_in) {
-    std::string literal;
+char separator_between(const Tokens& tokens, const char* fields, char stand_in) {
+    bool space = false;
     size_t i = first_of(tokens, fields);
-    for (++i; i < tokens.size() && !is_one_of(tokens[i].conversion, fields); ++i) {
-        if (tokens[i].conversion == 0) {
-            literal += tokens[i].byte;
+    for (++i; i < tokens.size && !is_one_of(tokens.items[i].conversion, fields); ++i) {
+        const Token& token = tokens.items[i];
+        if (token.conversion != 0) {
+            continue;
         }
-    }
-    for (char c : literal) {
-        if (is_printable_ascii(c) && c != ' ') {
-            return std::string(1, c);
+        if (is_printable_ascii(token.byte) && token.byte != ' ') {
+            return token.byte;
         }
+        space = space || token.byte == ' ';
     }
-    return literal.find(' ') != std::string::npos ? " " : stand_in;
+    return space ? ' ' : stand_in;
 }
 
-bool fits(const std::string& text, size_t width) {
-    return text.size() < width && std::all_of(text.begin(), text.end(), is_printable_ascii);
+// A text field's contents: a leading part of a C library text or of a constant.
+struct FieldText {
+    const char* data;
+    size_t size;
+};
+
+FieldText whole(const char* text) { return {text, std::strlen(text)}; }
+
+bool fits(FieldText text, size_t width) {
+    return text.size < width && std::all_of(text.data, text.data + text.size, is_printable_ascii);
 }
 
-std::string currency_symbol(const LocaleFacts& facts) {
+FieldText currency_symbol(const LocaleFacts& facts) {
     constexpr size_t width = 5;
-    if (fits(facts.currency_symbol, width)) {
-        return facts.currency_symbol;
+    const FieldText symbol = whole(text_of(facts.currency_symbol));
+    if (fits(symbol, width)) {
+        return symbol;
     }
-    std::string code = facts.international_currency;
-    code.erase(std::find_if(code.begin(), code.end(),
-                            [](char c) { return !is_printable_ascii(c) || c == ' '; }),
-               code.end());
-    return fits(code, width) ? code : "";
+    const FieldText code = whole(text_of(facts.international_currency));
+    const char* end = std::find_if(code.data, code.data + code.size,
+                                   [](char c) { return !is_printable_ascii(c) || c == ' '; });
+    const FieldText letters = {code.data, static_cast<size_t>(end - code.data)};
+    return fits(letters, width) ? letters : FieldText{"", 0};
 }
 
 constexpr const char* right_single_quotation_mark = "\xE2\x80\x99";
 
-std::string thousands_separator(const std::string& separator) {
-    if (fits(separator, 2)) {
-        return separator;
+FieldText thousands_separator(const char* separator) {
+    const FieldText given = whole(text_of(separator));
+    if (fits(given, 2)) {
+        return given;
     }
-    return separator == right_single_quotation_mark ? "'" : " ";
+    return whole(std::strcmp(given.data, right_single_quotation_mark) == 0 ? "'" : " ");
 }
 
-std::string decimal_separator(const std::string& separator) {
-    return fits(separator, 2) ? separator : ".";
+FieldText decimal_separator(const char* separator) {
+    const FieldText given = whole(text_of(separator));
+    return fits(given, 2) ? given : whole(".");
 }
 
-void put_text(CountryRecord& record, size_t offset, const std::string& text) {
-    std::copy(text.begin(), text.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+void put_text(CountryRecord& record, size_t offset, FieldText text) {
+    std::copy(text.data, text.data + text.size,
+              record.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void put_char(CountryRecord& record, size_t offset, char c) {
+    record[offset] = static_cast<uint8_t>(c);
 }
 
 void put_word(CountryRecord& record, size_t offset, uint16_t value) {
@@ -176,26 +205,28 @@ uint8_t currency_digits(int digits) {
 
 CountryRecord country_record(const LocaleFacts& facts, dos::FarAddress case_map_routine) {
     namespace field = country_field;
-    const std::vector<Token> date = tokens_of(facts.date_format);
-    const std::vector<Token> time = tokens_of(facts.time_format);
-    const bool twelve_hours = std::any_of(time.begin(), time.end(), [](const Token& token) {
-        return is_one_of(token.conversion, twelve_hour_conversions);
-    });
-    const std::string decimal = decimal_separator(facts.decimal_separator);
+    const Tokens date = tokens_of(facts.date_format);
+    const Tokens time = tokens_of(facts.time_format);
+    const bool twelve_hours =
+        std::any_of(time.items, time.items + time.size, [](const Token& token) {
+            return is_one_of(token.conversion, twelve_hour_conversions);
+        });
+    const FieldText decimal = decimal_separator(facts.decimal_separator);
+    const bool decimal_comma = decimal.size == 1 && decimal.data[0] == ',';
 
     CountryRecord record{};
     put_word(record, field::date_format, date_order(date));
     put_text(record, field::currency_symbol, currency_symbol(facts));
     put_text(record, field::thousands_separator, thousands_separator(facts.thousands_separator));
     put_text(record, field::decimal_separator, decimal);
-    put_text(record, field::date_separator, separator_between(date, date_conversions, "/"));
-    put_text(record, field::time_separator, separator_between(time, time_conversions, ":"));
+    put_char(record, field::date_separator, separator_between(date, date_conversions, '/'));
+    put_char(record, field::time_separator, separator_between(time, time_conversions, ':'));
     record[field::currency_format] = currency_format(facts);
     record[field::currency_digits] = currency_digits(facts.currency_digits);
     record[field::time_format] = twelve_hours ? 0 : 1;
     put_word(record, field::case_map_routine, case_map_routine.offset);
     put_word(record, field::case_map_routine + 2, case_map_routine.segment);
-    put_text(record, field::data_list_separator, decimal == "," ? ";" : ",");
+    put_char(record, field::data_list_separator, decimal_comma ? ';' : ',');
     return record;
 }
 

@@ -6,21 +6,22 @@
 
 #include <array>
 #include <climits>
-#include <string>
+#include <cstddef>
 
 namespace host {
 
-// What the C library tells of a locale: localeconv() and nl_langinfo(D_FMT / T_FMT).
+// What the C library tells of a locale: localeconv() and nl_langinfo(D_FMT / T_FMT). The texts
+// are the C library's own, valid while the locale stays loaded; a null one counts as empty.
 struct LocaleFacts {
-    std::string currency_symbol;        // currency_symbol
-    std::string international_currency; // int_curr_symbol, e.g. "EUR "
-    std::string thousands_separator;    // thousands_sep
-    std::string decimal_separator;      // decimal_point
-    int currency_digits = CHAR_MAX;     // frac_digits; CHAR_MAX when the locale gives none
-    int symbol_precedes = CHAR_MAX;     // p_cs_precedes
-    int separated_by_space = CHAR_MAX;  // p_sep_by_space
-    std::string date_format;            // D_FMT, e.g. "%m/%d/%y"
-    std::string time_format;            // T_FMT, e.g. "%H:%M:%S"
+    const char* currency_symbol = "";        // currency_symbol
+    const char* international_currency = ""; // int_curr_symbol, e.g. "EUR "
+    const char* thousands_separator = "";    // thousands_sep
+    const char* decimal_separator = "";      // decimal_point
+    int currency_digits = CHAR_MAX;          // frac_digits; CHAR_MAX when the locale gives none
+    int symbol_precedes = CHAR_MAX;          // p_cs_precedes
+    int separated_by_space = CHAR_MAX;       // p_sep_by_space
+    const char* date_format = "";            // D_FMT, e.g. "%m/%d/%y"
+    const char* time_format = "";            // T_FMT, e.g. "%H:%M:%S"
 };
 
 using CountryRecord = std::array<uint8_t, dos::country_info_size>;

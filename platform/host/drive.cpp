@@ -5,9 +5,9 @@
 #include "dos_services.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,23 +17,48 @@ namespace {
 // The invalid-drive answer of the free-space call; the three values DOS leaves alone read 0 here.
 constexpr dos::DiskFreeSpace invalid_drive = {0xFFFF, 0, 0, 0};
 
-std::optional<std::string> working_directory() {
-    std::string path(4096, '\0');
-    while (getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return std::nullopt;
-        }
-        path.resize(path.size() * 2);
-    }
-    path.resize(std::strlen(path.c_str()));
-    return path;
-}
+// Buffers of the C library's heap, given back when the request is answered.
+struct HeapText {
+    char* data = nullptr;
+    size_t size = 0;
 
-std::string read_mountinfo() {
-    std::ifstream file("/proc/self/mountinfo");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    HeapText() = default;
+    HeapText(const HeapText&) = delete;
+    HeapText& operator=(const HeapText&) = delete;
+    ~HeapText() { std::free(data); }
+};
+
+// The whole of /proc/self/mountinfo, which has no size until it is read; empty when it cannot
+// be read.
+void read_mountinfo(HeapText& text) {
+    const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    size_t capacity = 0;
+    for (;;) {
+        if (text.size == capacity) {
+            capacity = capacity == 0 ? 8192 : capacity * 2;
+            char* larger = static_cast<char*>(std::realloc(text.data, capacity));
+            if (larger == nullptr) {
+                text.size = 0;
+                break;
+            }
+            text.data = larger;
+        }
+        const ssize_t got = read(fd, text.data + text.size, capacity - text.size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0) {
+                text.size = 0;
+            }
+            break;
+        }
+        text.size += static_cast<size_t>(got);
+    }
+    close(fd);
 }
 
 // Drive 0 is the default drive; the others count from 1 = A.
@@ -53,18 +78,16 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
     if (!host::is_drive_c(drive)) {
         return false;
     }
-    const std::optional<std::string> path = host::working_directory();
-    if (!path || path->empty() || (*path)[0] != '/') {
+    host::HeapText path;
+    path.data = getcwd(nullptr, 0); // as long as the path is
+    if (path.data == nullptr || path.data[0] != '/') {
         return false;
     }
-    const std::optional<std::string> directory =
-        host::dos_directory(*path, host::mount_point_of(*path, host::read_mountinfo()));
-    if (!directory) {
-        return false;
-    }
-    std::memset(buffer, 0, directory_buffer_size);
-    std::memcpy(buffer, directory->data(), directory->size());
-    return true;
+    host::HeapText mountinfo;
+    host::read_mountinfo(mountinfo);
+    const size_t mount_point =
+        host::mount_point_length(path.data, mountinfo.data ? mountinfo.data : "", mountinfo.size);
+    return host::dos_directory(path.data, mount_point, buffer);
 }
 
 void get_disk_free_space(DiskFreeSpace& space) {

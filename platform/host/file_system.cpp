@@ -1,65 +1,82 @@
 #include "file_system.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cstring>
 
 namespace host {
 namespace {
 
-// mountinfo writes space, tab, newline and backslash in a path as three octal digits.
-std::string unescape_mountinfo(const std::string& field) {
-    std::string path;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
-                        [](char c) { return c >= '0' && c <= '7'; })) {
-            path += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            path += field[i];
-        }
-    }
-    return path;
+bool is_field_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 
-bool holds(const std::string& mount_point, const std::string& path) {
-    if (mount_point == "/") {
-        return true;
+// How much of the path a mount point (a mountinfo field, which writes space, tab, newline and
+// backslash as a backslash and three octal digits) covers when it holds the path; 0 when not.
+size_t covered_length(const char* path, size_t path_length, const char* field, size_t size) {
+    size_t matched = 0;
+    for (size_t i = 0; i < size; ++i) {
+        char byte = field[i];
+        if (byte == '\\' && i + 3 < size && is_octal_digit(field[i + 1]) &&
+            is_octal_digit(field[i + 2]) && is_octal_digit(field[i + 3])) {
+            byte = static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
+            i += 3;
+        }
+        if (matched == path_length || path[matched] != byte) {
+            return 0;
+        }
+        ++matched;
     }
-    return path.compare(0, mount_point.size(), mount_point) == 0 &&
-           (path.size() == mount_point.size() || path[mount_point.size()] == '/');
+    if (matched == 1 && path[0] == '/') {
+        return 1; // the root holds every path
+    }
+    return matched > 0 && (matched == path_length || path[matched] == '/') ? matched : 0;
 }
 
 } // namespace
 
-std::string mount_point_of(const std::string& path, const std::string& mountinfo) {
-    std::string best = "/";
-    std::istringstream lines(mountinfo);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, field;
-        if (!(fields >> id >> parent >> device >> root >> field)) {
-            continue;
+size_t mount_point_length(const char* path, const char* mountinfo, size_t mountinfo_size) {
+    const size_t path_length = std::strlen(path);
+    size_t best = 1;
+    const char* const end = mountinfo + mountinfo_size;
+    for (const char* line = mountinfo; line < end;) {
+        const char* line_end = std::find(line, end, '\n');
+        // Fields: mount id, parent id, device, root, mount point, ...
+        const char* field = line;
+        const char* field_end = line;
+        int fields = 0;
+        for (; fields < 5; ++fields) {
+            field = std::find_if_not(field_end, line_end, is_field_separator);
+            if (field == line_end) {
+                break;
+            }
+            field_end = std::find_if(field, line_end, is_field_separator);
         }
-        const std::string mount_point = unescape_mountinfo(field);
-        if (holds(mount_point, path) && mount_point.size() > best.size()) {
-            best = mount_point;
+        if (fields == 5) {
+            best = std::max(best, covered_length(path, path_length, field,
+                                                 static_cast<size_t>(field_end - field)));
         }
+        line = line_end == end ? end : line_end + 1;
     }
     return best;
 }
 
-std::optional<std::string> dos_directory(const std::string& path, const std::string& mount_point) {
-    std::string below = mount_point == "/" ? path : path.substr(mount_point.size());
-    below.erase(0, below.find_first_not_of('/'));
-    std::replace(below.begin(), below.end(), '/', '\\');
-    if (below.size() + 1 > dos::directory_buffer_size) {
-        return std::nullopt;
+bool dos_directory(const char* path, size_t mount_point_length,
+                   uint8_t (&directory)[dos::directory_buffer_size]) {
+    const char* below = path + mount_point_length;
+    while (*below == '/') {
+        ++below;
     }
-    return below;
+    const size_t length = std::strlen(below);
+    if (length + 1 > dos::directory_buffer_size) {
+        return false;
+    }
+    std::memset(directory, 0, sizeof directory);
+    for (size_t i = 0; i < length; ++i) {
+        directory[i] = static_cast<uint8_t>(below[i] == '/' ? '\\' : below[i]);
+    }
+    return true;
 }
 
 dos::DiskFreeSpace dos_free_space(uint64_t fragment_bytes, uint64_t blocks,

@@ -4,19 +4,21 @@
 
 #include "dos_services.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace host {
 
 // The mount point in mountinfo text (the format of /proc/self/mountinfo) that holds an absolute
-// path: the longest one that is the path itself or one of its ancestors. "/" when none is.
-std::string mount_point_of(const std::string& path, const std::string& mountinfo);
+// path: the longest one that is the path itself or one of its ancestors, "/" when none is. As it
+// is a leading part of the path, its length in the path is the answer.
+size_t mount_point_length(const char* path, const char* mountinfo, size_t mountinfo_size);
 
-// The path below the mount point as DOS writes a current directory: no drive, no leading
-// backslash, backslashes between names. Nothing when it does not fit DOS's 64 bytes with its NUL.
-std::optional<std::string> dos_directory(const std::string& path, const std::string& mount_point);
+// The path below its mount point (the path's first mount_point_length bytes) as DOS writes a
+// current directory: no drive, no leading backslash, backslashes between names, NUL-terminated.
+// False when it does not fit DOS's 64 bytes with its NUL.
+bool dos_directory(const char* path, size_t mount_point_length,
+                   uint8_t (&directory)[dos::directory_buffer_size]);
 
 // The free-space call counts in 16-bit registers: at most 65535 clusters, and sectors per
 // cluster and bytes per sector each a power of two no larger than 32768.

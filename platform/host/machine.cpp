@@ -2,17 +2,20 @@
 
 #include "dos_services.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace host {
 namespace {
 
 sim::Memory machine_memory;
 uint16_t program_segment = 0;
-std::string name = "dos";
+const char* name = "dos";
 bool persistent_area_loaded = false;
 
 struct VectorSetting {
@@ -67,58 +70,72 @@ void set_program_segment_prefix(uint16_t psp, uint16_t environment) {
     machine_memory.write_byte(psp, 0x0081, 0x0D); // empty command tail
 }
 
-std::string dos_program_path(const char* argv0) {
-    const char* base = std::strrchr(argv0, '/');
-    base = base ? base + 1 : argv0;
-    std::string path = "C:\\";
-    for (size_t i = 0; base[i] != '\0' && i < 8; ++i) {
-        path += static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
-    }
-    return path + ".COM";
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
+
+struct ProgramPath {
+    char text[longest_program_path + 1];
+};
+
+ProgramPath dos_program_path(const char* argv0) {
+    ProgramPath path = {"C:\\"};
+    size_t length = std::strlen(path.text);
+    const char* base = base_name(argv0);
+    for (size_t i = 0; base[i] != '\0' && i < 8; ++i) {
+        path.text[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
+    }
+    std::memcpy(path.text + length, ".COM", sizeof ".COM");
+    return path;
+}
+
+EnvironmentBlock environment_block;
 
 } // namespace
 
 sim::Memory& memory() { return machine_memory; }
 uint16_t psp_segment() { return program_segment; }
-const char* program_name() { return name.c_str(); }
+const char* program_name() { return name; }
 
-std::vector<uint8_t> build_environment_block(const char* const* environment,
-                                             const std::string& program_path) {
-    std::vector<uint8_t> block;
+void build_environment_block(const char* const* environment, const char* program_path,
+                             EnvironmentBlock& block) {
+    size_t size = 0;
     for (const char* const* entry = environment; entry && *entry; ++entry) {
         const size_t length = std::strlen(*entry);
         // An empty string would end the list early; the closing NUL must still fit.
-        if (length == 0 || block.size() + length + 1 + 1 > environment_limit) {
+        if (length == 0 || size + length + 1 + 1 > environment_limit) {
             continue;
         }
-        block.insert(block.end(), *entry, *entry + length + 1);
+        std::memcpy(block.bytes + size, *entry, length + 1);
+        size += length + 1;
     }
-    if (block.empty()) {
-        block.push_back(0);
+    if (size == 0) {
+        block.bytes[size++] = 0;
     }
-    block.push_back(0);
-    block.push_back(1);
-    block.push_back(0);
-    block.insert(block.end(), program_path.begin(), program_path.end());
-    block.push_back(0);
-    return block;
+    block.bytes[size++] = 0;
+    block.bytes[size++] = 1;
+    block.bytes[size++] = 0;
+    const size_t path_length = strnlen(program_path, longest_program_path);
+    std::memcpy(block.bytes + size, program_path, path_length);
+    size += path_length;
+    block.bytes[size++] = 0;
+    block.size = size;
 }
 
 void boot(const char* const* environment, const char* argv0) {
-    const char* base = std::strrchr(argv0, '/');
-    name = base ? base + 1 : argv0;
+    name = base_name(argv0);
 
     machine_memory.clear();
     set_interrupt_vectors();
     set_bios_data_area();
 
-    const std::vector<uint8_t> block =
-        build_environment_block(environment, dos_program_path(argv0));
-    machine_memory.write_bytes(environment_segment, 0, block.data(),
-                               static_cast<uint32_t>(block.size()));
+    build_environment_block(environment, dos_program_path(argv0).text, environment_block);
+    machine_memory.write_bytes(environment_segment, 0, environment_block.bytes,
+                               static_cast<uint32_t>(environment_block.size));
     // One paragraph of memory control block lies between the environment and the program.
-    program_segment = static_cast<uint16_t>(environment_segment + paragraphs(block.size()) + 1);
+    program_segment =
+        static_cast<uint16_t>(environment_segment + paragraphs(environment_block.size) + 1);
     set_program_segment_prefix(program_segment, environment_segment);
     machine_memory.set_program_segment(program_segment);
 }
@@ -138,8 +155,24 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
     std::exit(return_code);
 }
 
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+// The line goes out in one write, so that lines of programs run at once never mix; one too long
+// for the buffer is cut.
+[[noreturn]] void fail(const char* format, ...) {
+    char line[8192];
+    constexpr size_t room = sizeof line - 1; // the line end always fits
+    size_t length = 0;
+    const auto add = [&](int written) {
+        if (written > 0) {
+            length = std::min(room, length + static_cast<size_t>(written));
+        }
+    };
+    add(std::snprintf(line, room + 1, "%s: ", name));
+    std::va_list arguments;
+    va_start(arguments, format);
+    add(std::vsnprintf(line + length, room + 1 - length, format, arguments));
+    va_end(arguments);
+    line[length++] = '\n';
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line, length);
     std::_Exit(1);
 }
 

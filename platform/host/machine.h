@@ -3,9 +3,8 @@
 
 #include "sim/memory.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace host {
 
@@ -27,11 +26,19 @@ sim::Memory& memory();
 uint16_t psp_segment();
 const char* program_name();
 
+// DOS writes a program path as "C:\NAME.COM": at most 8 characters of name.
+inline constexpr size_t longest_program_path = 15;
+
+struct EnvironmentBlock {
+    uint8_t bytes[environment_limit + 2 + longest_program_path + 1];
+    size_t size;
+};
+
 // NAME=value strings in order, each with its NUL, then the closing NUL; only whole strings,
 // never more than DOS's 32 KiB. After it, as DOS 3 and later do, a count word of 1 and the
-// program's path.
-std::vector<uint8_t> build_environment_block(const char* const* environment,
-                                             const std::string& program_path);
+// program's path (cut to the longest DOS path of a program).
+void build_environment_block(const char* const* environment, const char* program_path,
+                             EnvironmentBlock& block);
 
 // Lays out interrupt vectors, BIOS data area, environment and program segment prefix.
 void boot(const char* const* environment, const char* argv0);
@@ -45,11 +52,17 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset);
 void load_persistent_bios_area();
 void store_persistent_bios_area();
 
+// The folder of the state file that those words live in, as the environment names it: the
+// runtime directory, or the user's own folder under the temporary directory. Nothing is made,
+// opened or checked.
+size_t state_directory(char* path, size_t size);
+
 // Signals, SIGPIPE and the terminal, set up before the program runs.
 void install_console();
 
 [[noreturn]] void shut_down(uint8_t return_code);
-// One line on standard error, then a non-zero exit: the machine itself has failed.
-[[noreturn]] void fail(const std::string& message);
+// One line on standard error, "name: " and the message, then exit code 1: the machine itself
+// has failed.
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace host

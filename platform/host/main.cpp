@@ -1,12 +1,157 @@
+// The process entry of the host build. The program code reads no command line, as a DOS program
+// of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
+// here, before the machine starts, so that asking changes nothing.
 #include "machine.h"
 
 #include "dos_services.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
 extern char** environ;
 
-int main(int, char** argv) {
+namespace {
+
+constexpr char program[] = HOST_PROGRAM; // the name it is built and installed under
+constexpr char version[] = DOSTOOLS_VERSION;
+
+constexpr int usage_status = 2; // a command line the program does not take, as getopt's users do
+
+struct Description {
+    const char* name;
+    const char* text;
+    bool keeps_state;
+};
+
+constexpr Description descriptions[] = {
+    {"sysreport",
+     "Write a four-page report on the DOS machine the program runs on, waiting for a key after\n"
+     "each of the first three pages. On Linux that machine is simulated inside the process; it\n"
+     "answers with the host's facts where the host has them (clock, environment, working\n"
+     "directory, free space, locale) and elsewhere with those of a typical DOS 5 machine.\n"
+     "Lines end in LF here; the same program built for DOS writes CR LF.\n"
+     "The report lists the whole environment: mind any secrets in it before sharing one.\n",
+     false},
+    {"comswap",
+     "Exchange the COM1 and COM2 entries of the BIOS serial-port table, with respect to the\n"
+     "record that the first run of comswap or comrestore after the machine starts makes of them,\n"
+     "and write \"COM1: and COM2: vectors switched.\". On Linux the table is that of a DOS "
+     "machine\n"
+     "simulated inside the process: no serial device and no other program sees the change.\n",
+     true},
+    {"comrestore",
+     "Put the COM1 and COM2 entries of the BIOS serial-port table back to the record that the\n"
+     "first run of comswap or comrestore after the machine starts makes of them, and write\n"
+     "\"COM1: and COM2: vectors restored.\". On Linux the table is that of a DOS machine\n"
+     "simulated inside the process: no serial device and no other program sees the change.\n",
+     true},
+};
+
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Help goes to standard output; a write that fails is reported as the programs report it.
+void write_out(const char* text, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(STDOUT_FILENO, text, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
+                         std::strerror(written < 0 ? errno : EIO));
+            std::exit(1);
+        }
+        text += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void print(const char* text) { write_out(text, std::strlen(text)); }
+
+void print_help() {
+    char line[PATH_MAX + 64];
+    std::snprintf(line, sizeof line, "Usage: %s [--help | --version]\n", program);
+    print(line);
+    for (const Description& description : descriptions) {
+        if (std::strcmp(description.name, program) != 0) {
+            continue;
+        }
+        print(description.text);
+        print("The program takes no arguments.\n");
+        if (description.keeps_state) {
+            char directory[PATH_MAX];
+            host::state_directory(directory, sizeof directory);
+            print("\nThe table and its record last until the host restarts, in the state file\n");
+            std::snprintf(line, sizeof line, "  %s/dostools-bios-area\n", directory);
+            print(line);
+            print("($XDG_RUNTIME_DIR/dostools-bios-area; without an absolute XDG_RUNTIME_DIR,\n"
+                  "dostools-<uid>/dostools-bios-area under $TMPDIR or /tmp).\n");
+        }
+    }
+    print("\n"
+          "  --help     show this text and exit\n"
+          "  --version  show the name and version and exit\n"
+          "\n");
+    std::snprintf(line, sizeof line, "Manual: man 1 %s\n", program);
+    print(line);
+}
+
+// The argument as one line: bytes that would break it, or could not be seen, in \x form.
+void show_argument(const char* argument, char* out, size_t size) {
+    size_t length = 0;
+    constexpr size_t longest = 200;
+    for (const char* p = argument; *p != '\0' && length + 8 < size; ++p) {
+        if (static_cast<size_t>(p - argument) == longest) {
+            std::memcpy(out + length, "...", 3);
+            length += 3;
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte == 0x7F) {
+            length +=
+                static_cast<size_t>(std::snprintf(out + length, size - length, "\\x%02X", byte));
+        } else {
+            out[length++] = static_cast<char>(byte);
+        }
+    }
+    out[length] = '\0';
+}
+
+// The first argument decides, as with getopt: --help, --version, or a refusal of the rest.
+[[noreturn]] void answer_command_line(const char* invoked_as, const char* argument) {
+    if (std::strcmp(argument, "--help") == 0) {
+        print_help();
+        std::exit(0);
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s (dostools) %s\n", program, version);
+        print(line);
+        std::exit(0);
+    }
+    char shown[256];
+    show_argument(argument, shown, sizeof shown);
+    const char* name = base_name(invoked_as);
+    std::fprintf(stderr, "%s: takes no arguments, not '%s'; see '%s --help'\n", name, shown, name);
+    std::exit(usage_status);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* invoked_as = argc > 0 && argv[0] ? argv[0] : program;
+    if (argc > 1) {
+        answer_command_line(invoked_as, argv[1]);
+    }
     host::install_console();
-    host::boot(environ, argv[0] ? argv[0] : "dos");
+    host::boot(environ, invoked_as);
     program_entry();
     host::shut_down(0);
 }

@@ -14,7 +14,8 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
 }
 
 uint8_t* Memory::mapped_byte(uint32_t linear) const {
-    for (const Mapping& mapping : mappings_) {
+    for (size_t i = 0; i < mapping_count_; ++i) {
+        const Mapping& mapping = mappings_[i];
         if (linear >= mapping.linear && linear - mapping.linear < mapping.size) {
             return mapping.object + (linear - mapping.linear);
         }
@@ -70,27 +71,28 @@ dos::FarAddress Memory::read_far_address(uint16_t segment, uint16_t offset) cons
 
 void Memory::set_program_segment(uint16_t segment) {
     program_segment_ = segment;
-    mappings_.clear();
+    mapping_count_ = 0;
     next_image_offset_ = 0x100;
 }
 
 dos::FarAddress Memory::map_object(const void* object, uint16_t size) {
     auto* bytes = static_cast<uint8_t*>(const_cast<void*>(object));
-    for (const Mapping& mapping : mappings_) {
+    for (size_t i = 0; i < mapping_count_; ++i) {
+        const Mapping& mapping = mappings_[i];
         if (mapping.object == bytes && mapping.size == size) {
             const uint32_t offset = mapping.linear - linear_address(program_segment_, 0);
             return {static_cast<uint16_t>(offset), program_segment_};
         }
     }
-    // Paragraph-aligned, one after the other; an image that no longer fits its segment is a
-    // fault of the program under test, not something to paper over.
+    // Paragraph-aligned, one after the other; an image that no longer fits its segment, or one
+    // object too many, is a fault of the program under test, not something to paper over.
     const uint32_t offset = next_image_offset_;
-    if (offset + size > 0x10000) {
+    if (offset + size > 0x10000 || mapping_count_ == most_mappings) {
         __builtin_trap();
     }
     next_image_offset_ = (offset + size + 15) & ~uint32_t{15};
-    mappings_.push_back(
-        {linear_address(program_segment_, static_cast<uint16_t>(offset)), bytes, size});
+    mappings_[mapping_count_++] = {linear_address(program_segment_, static_cast<uint16_t>(offset)),
+                                   bytes, size};
     return {static_cast<uint16_t>(offset), program_segment_};
 }
 
@@ -99,7 +101,7 @@ void Memory::clear() {
         std::memset(bytes_.get(), 0, memory_size);
         written_ = false;
     }
-    mappings_.clear();
+    mapping_count_ = 0;
     next_image_offset_ = 0x100;
 }
 

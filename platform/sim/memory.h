@@ -3,10 +3,10 @@
 
 #include "dos_services.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 namespace sim {
 
@@ -49,9 +49,13 @@ class Memory {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
     };
 
+    // A program maps a few objects of its own; more than this is a fault of the program.
+    static constexpr size_t most_mappings = 32;
+
     std::unique_ptr<uint8_t[], Release> bytes_;
     bool written_ = false; // since the last clear
-    std::vector<Mapping> mappings_;
+    Mapping mappings_[most_mappings] = {};
+    size_t mapping_count_ = 0;
     uint16_t program_segment_ = 0;
     uint32_t next_image_offset_ = 0x100;
 };

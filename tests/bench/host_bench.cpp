@@ -1,7 +1,9 @@
-// Figures of the host report against their goals: the whole process, start to exit, beside
-// /usr/bin/env on the same environment; and the system calls of one report.
+// Figures of the host programs against their goals: the report's whole process, start to exit,
+// beside /usr/bin/env on the same environment; the system calls of one report; and the code and
+// data of each program as size(1) counts them.
 //
-// host_bench SYSREPORT ENV STRACE [RUNS]; STRACE may be empty when strace is not installed.
+// host_bench SYSREPORT ENV STRACE SIZE [PROGRAM...]; STRACE and SIZE may be empty when strace or
+// binutils are not installed. The programs measured by size are SYSREPORT and those named.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,8 +21,10 @@ extern char** environ;
 
 namespace {
 
-constexpr double time_goal = 1.5; // sysreport may take this many times what env takes
-constexpr long writes_goal = 4;   // one write a page
+constexpr double time_goal = 1.15;          // sysreport may take this many times what env takes
+constexpr long writes_goal = 4;             // one write a page
+constexpr long long size_goal = 128 * 1024; // code and data of each host program
+constexpr int runs = 201;
 
 // One run of the program with standard input and output on /dev/null; nanoseconds from spawn to
 // reaped exit, or -1 when it did not exit with code 0.
@@ -56,9 +60,10 @@ long long median(std::vector<long long> values) {
     return values[values.size() / 2];
 }
 
-bool bench_end_to_end(const std::string& sysreport, const std::string& env, int runs) {
+bool bench_end_to_end(const std::string& sysreport, const std::string& env) {
     std::vector<long long> report_times;
     std::vector<long long> env_times;
+    std::vector<double> ratios;
     for (int warm_up = 0; warm_up < 5; ++warm_up) {
         timed_run({sysreport});
         timed_run({env});
@@ -73,15 +78,54 @@ bool bench_end_to_end(const std::string& sysreport, const std::string& env, int 
         }
         report_times.push_back(report);
         env_times.push_back(plain);
+        ratios.push_back(static_cast<double>(report) / static_cast<double>(plain));
     }
     const double report_us = static_cast<double>(median(report_times)) / 1000.0;
     const double env_us = static_cast<double>(median(env_times)) / 1000.0;
-    const double ratio = report_us / env_us;
-    std::printf("end-to-end, median of %d runs: sysreport %.0f us, %s %.0f us: %.2fx "
-                "(goal <= %.1fx): %s\n",
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("end-to-end, %d paired runs: sysreport %.0f us, %s %.0f us (medians); median "
+                "ratio of a pair %.2fx (goal <= %.2fx): %s\n",
                 runs, report_us, env.c_str(), env_us, ratio, time_goal,
                 ratio <= time_goal ? "met" : "NOT met");
     return true;
+}
+
+// Code and data as size(1) counts them: its text and data columns; -1 when it cannot tell.
+long long code_and_data(const std::string& size_tool, const std::string& program) {
+    const std::string command = "'" + size_tool + "' '" + program + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char header[256];
+    unsigned long long text = 0;
+    unsigned long long data = 0;
+    const bool read = std::fgets(header, sizeof header, pipe) != nullptr &&
+                      std::fscanf(pipe, "%llu %llu", &text, &data) == 2;
+    const int status = pclose(pipe);
+    return read && status == 0 ? static_cast<long long>(text + data) : -1;
+}
+
+bool bench_sizes(const std::string& size_tool, const std::vector<std::string>& programs) {
+    if (size_tool.empty()) {
+        std::printf("sizes: size not found (Debian: apt-get install binutils)\n");
+        return false;
+    }
+    bool measured = true;
+    for (const std::string& program : programs) {
+        const long long bytes = code_and_data(size_tool, program);
+        const std::string name = program.substr(program.rfind('/') + 1);
+        if (bytes < 0) {
+            std::printf("size of %s: size failed\n", name.c_str());
+            measured = false;
+            continue;
+        }
+        std::printf("code and data of %s: %lld bytes (%.1f KiB; goal <= %lld KiB): %s\n",
+                    name.c_str(), bytes, static_cast<double>(bytes) / 1024.0, size_goal / 1024,
+                    bytes <= size_goal ? "met" : "NOT met");
+    }
+    return measured;
 }
 
 // The calls column of one row of strace's summary table, or -1.
@@ -132,12 +176,14 @@ bool bench_system_calls(const std::string& sysreport, const std::string& strace)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SYSREPORT ENV STRACE [RUNS]\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s SYSREPORT ENV STRACE SIZE [PROGRAM...]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 4 ? std::atoi(argv[4]) : 201;
-    const bool timed = bench_end_to_end(argv[1], argv[2], runs > 0 ? runs : 201);
+    std::vector<std::string> programs = {argv[1]};
+    programs.insert(programs.end(), argv + 5, argv + argc);
+    const bool sized = bench_sizes(argv[4], programs);
+    const bool timed = bench_end_to_end(argv[1], argv[2]);
     const bool counted = bench_system_calls(argv[1], argv[3]);
-    return timed && counted ? 0 : 1;
+    return sized && timed && counted ? 0 : 1;
 }

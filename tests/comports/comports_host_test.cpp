@@ -30,8 +30,9 @@ using test_support::run_process;
 using test_support::ScratchDirectory;
 using test_support::write_text;
 
-constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
-constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
+// The lines as the tools write them on DOS, in the form the host console passes on.
+const std::string switched_line = test_support::linux_text("COM1: and COM2: vectors switched.\r\n");
+const std::string restored_line = test_support::linux_text("COM1: and COM2: vectors restored.\r\n");
 constexpr char state_name[] = "dostools-bios-area";
 constexpr char lock_name[] = "dostools-bios-area.lock";
 constexpr char temporary_name[] = "dostools-bios-area.new";

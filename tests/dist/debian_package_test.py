@@ -12,8 +12,9 @@ import tempfile
 import dist_support
 
 PROGRAMS = ("sysreport", "comswap", "comrestore")
-SWITCHED = b"COM1: and COM2: vectors switched.\r\n"
-RESTORED = b"COM1: and COM2: vectors restored.\r\n"
+# The host console passes the tools' DOS line end on as a Linux one.
+SWITCHED = b"COM1: and COM2: vectors switched.\n"
+RESTORED = b"COM1: and COM2: vectors restored.\n"
 
 
 def expected_contents():
@@ -25,6 +26,7 @@ def expected_contents():
         contents[f"./usr/share/doc/dostools/{name}"] = "-rw-r--r--"
     for program in PROGRAMS:
         contents[f"./usr/share/man/man1/{program}.1.gz"] = "-rw-r--r--"
+    contents["./usr/share/lintian/overrides/dostools"] = "-rw-r--r--"
     for path in list(contents):
         folder = os.path.dirname(path)
         while folder != ".":
@@ -126,9 +128,27 @@ def check_files(checks, parsed, root):
                      ["dostools", f"({parsed.version})"])
 
 
-def run_program(path, environment, directory):
-    completed = subprocess.run([path], stdin=subprocess.DEVNULL, capture_output=True, env=environment,
-                               cwd=directory, timeout=30, check=False)
+def check_hardening(checks, root):
+    """Built with Debian's flags and stripped clean: fortified calls, the stack protector, full
+    RELRO, no symbols and no compiler notes."""
+    for program in PROGRAMS:
+        path = os.path.join(root, "usr/bin", program)
+        headers = dist_support.run(["readelf", "--wide", "--program-headers", "--dynamic",
+                                    "--section-headers", path]).decode()
+        symbols = dist_support.run(["readelf", "--wide", "--dyn-syms", path]).decode()
+        checks.true(f"{program} has read-only relocations (GNU_RELRO)", "GNU_RELRO" in headers)
+        checks.true(f"{program} binds at load (BIND_NOW)",
+                    re.search(r"\(FLAGS\)\s+BIND_NOW", headers) or re.search(r"FLAGS_1.*\bNOW\b", headers))
+        checks.true(f"{program} calls fortified functions",
+                    re.search(r"\b__\w+_chk@", symbols))
+        checks.true(f"{program} has the stack protector", "__stack_chk_fail" in symbols)
+        checks.true(f"{program} has no .comment section", " .comment " not in headers)
+        checks.true(f"{program} has no symbol table", " .symtab " not in headers)
+
+
+def run_program(path, environment, directory, arguments=()):
+    completed = subprocess.run([path, *arguments], stdin=subprocess.DEVNULL, capture_output=True,
+                               env=environment, cwd=directory, timeout=30, check=False)
     return completed.returncode, completed.stdout, completed.stderr
 
 
@@ -145,7 +165,7 @@ def check_programs(checks, parsed, root, scratch):
     packaged = run_program(os.path.join(root, "usr/bin/sysreport"), environment, scratch)
     built = run_program(os.path.abspath(parsed.sysreport), environment, scratch)
     checks.equal("packaged sysreport's exit code and errors", (packaged[0], packaged[2]), (0, b""))
-    start = re.compile(rb"Program Started : [^\r]*")
+    start = re.compile(rb"Program Started : [^\r\n]*")
     checks.true("packaged sysreport writes the four pages",
                 packaged[1].count(b"Press any key to continue") == 3
                 and b"Country Dependent Information:" in packaged[1])
@@ -155,6 +175,21 @@ def check_programs(checks, parsed, root, scratch):
     runtime = os.path.join(scratch, "run")
     os.mkdir(runtime, 0o700)
     environment = dict(environment, XDG_RUNTIME_DIR=runtime)
+    # Asking what a program is answers and does nothing else: no state file yet.
+    for program in PROGRAMS:
+        path = os.path.join(root, "usr/bin", program)
+        code, out, err = run_program(path, environment, scratch, ["--help"])
+        checks.equal(f"packaged {program} --help: exit code and errors", (code, err), (0, b""))
+        checks.true(f"packaged {program} --help is its usage text",
+                    out.startswith(f"Usage: {program} [--help | --version]\n".encode())
+                    and f"man 1 {program}".encode() in out)
+        checks.equal(f"packaged {program} --version",
+                     run_program(path, environment, scratch, ["--version"]),
+                     (0, f"{program} (dostools) {parsed.version}\n".encode(), b""))
+        checks.equal(f"packaged {program} -x", run_program(path, environment, scratch, ["-x"]),
+                     (2, b"", f"{program}: takes no arguments, not '-x'; see '{program} --help'\n"
+                      .encode()))
+    checks.equal("files in the runtime directory after the questions", os.listdir(runtime), [])
     for program, message in (("comswap", SWITCHED), ("comrestore", RESTORED), ("comswap", SWITCHED)):
         result = run_program(os.path.join(root, "usr/bin", program), environment, scratch)
         checks.equal(f"packaged {program}: exit code, output, errors", result, (0, message, b""))
@@ -179,6 +214,7 @@ def main():
         check_control(checks, parsed, package, root)
         check_contents(checks, package, dist_support.epoch(parsed.source_dir))
         check_files(checks, parsed, root)
+        check_hardening(checks, root)
         home = os.path.join(scratch, "home")
         os.mkdir(home)
         check_programs(checks, parsed, root, home)

@@ -1,5 +1,6 @@
 """The manual pages of the Debian package: `man -l` renders each without a warning, under the
-program's name and the project's version, with the sections a reader looks for."""
+program's name and the project's version, with the sections a reader looks for; they name the
+folders they are installed with, /usr in the package and the prefix of `cmake --install`."""
 
 import os
 import subprocess
@@ -8,16 +9,55 @@ import tempfile
 import dist_support
 
 # Program: what its page must mention beyond the common sections.
+COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
+            "no serial device", "The state is stored before the line is written", "--help",
+            "--version", "ends in LF on Linux and in CR LF on DOS"]
 PAGES = {
-    "sysreport": ["SYSREPRT.COM", "waits for a key", "EXIT STATUS 0"],
-    "comswap": ["COM1: and COM2: vectors switched.", "dostools-bios-area", "XDG_RUNTIME_DIR"],
-    "comrestore": ["COM1: and COM2: vectors restored.", "dostools-bios-area", "XDG_RUNTIME_DIR"],
+    "sysreport": ["SYSREPRT.COM", "waits for a key", "EXIT STATUS 0", "--help", "--version",
+                  "each line ends in LF", "lists the whole environment",
+                  "before sharing a report"],
+    "comswap": ["COM1: and COM2: vectors switched.", *COM_TOOL],
+    "comrestore": ["COM1: and COM2: vectors restored.", *COM_TOOL],
 }
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "ENVIRONMENT", "FILES", "SEE ALSO"]
+DOS_FILES = {"sysreport": "SYSREPRT.COM", "comswap": "COMSWAP.COM", "comrestore": "COMRESTR.COM"}
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+            "SEE ALSO"]
+
+# The labels of every line the report writes, which sysreport(1) lists.
+REPORT_LABELS = [
+    "Program Started :", "Program Segment Address is at", "Environment Space begins at",
+    "Environment Space contains:", "Bytes left in current segment", "Current logged drive is",
+    "Current Directory is", "Number of logical drives found", "Logged Drive Statistics:",
+    "Number of available clusters", "Number of clusters per drive", "Number of bytes per sector",
+    "Number of sectors per cluster", "Bytes used on current drive", "Bytes remaining on current drive:",
+    "Bytes capacity of current drive", "Write verify for drive is", "DOS version number is",
+    "OEM number is", "User number is", "Control C check (Break status) is",
+    "Interrupt Vector Addresses:", "Program terminate address (20H)",
+    "DOS function request addr (21H)", "Terminate address (22H)", "Control C exit address (23H)",
+    "Fatal error abort address (24H)", "Address from Program Segment Prefix:",
+    "Program terminate address (22H)", "Control-C address (23H)", "Critical err handler addr (24H)",
+    "Country Dependent Information:", "Properly installed only for DOS Versions above 2.00",
+    "Set for USA standard h:m:s m/d/y", "Set for EUROPE h:m:s d/m/y", "Set for JAPAN y/m/d h:m:s",
+    "Ouch! Dos refused to tell me! Sob, sob, sob.", "Currency symbol defined",
+    "Thousands separator", "Decimal separator", "Date separator", "Time separator",
+    "Number of decimal places shown", "Time format is", "12 hour format", "24 hour format",
+    "Data list separator symbol", "Location of case mapping routine:",
+    "Currency symbol precedes amount", "Currency symbol comes after amount",
+    "Currency symbol immediately precedes amount", "Is a space between currency symbol and amount",
+    "Sorry, there is something wrong.", "Press any key to continue.....",
+]
+
+
+def rendered(checks, page, environment):
+    completed = subprocess.run(["man", "--warnings", "-l", page], env=environment,
+                               capture_output=True, text=True, check=False)
+    checks.equal(f"man -l {os.path.basename(page)}: exit code and warnings",
+                 (completed.returncode, completed.stderr), (0, ""))
+    return completed.stdout
 
 
 def main():
-    parsed = dist_support.arguments()
+    parsed = dist_support.arguments("--cmake")
     dist_support.require_dist_tools()
     dist_support.require({"man": "man-db"})
     checks = dist_support.Checks()
@@ -28,11 +68,7 @@ def main():
         dist_support.run(["dpkg-deb", "-x", package, root])
         for program, mentions in PAGES.items():
             page = os.path.join(root, "usr/share/man/man1", f"{program}.1.gz")
-            completed = subprocess.run(["man", "--warnings", "-l", page], env=environment,
-                                       capture_output=True, text=True, check=False)
-            checks.equal(f"man -l {program}.1.gz: exit code and warnings",
-                         (completed.returncode, completed.stderr), (0, ""))
-            lines = completed.stdout.splitlines()
+            lines = rendered(checks, page, environment).splitlines()
             text = " ".join(" ".join(line.split()) for line in lines)
             checks.true(f"{program}.1 is headed {program.upper()}(1)",
                         lines and lines[0].startswith(f"{program.upper()}(1)"))
@@ -43,7 +79,23 @@ def main():
             checks.true(f"{program}.1 names the program in NAME", f"{program} - " in text)
             for mention in mentions:
                 checks.true(f"{program}.1 mentions {mention!r}", mention in text)
-    checks.finish("each manual page renders without warnings")
+            checks.true(f"{program}.1 names its DOS program where the package puts it",
+                        f"/usr/share/dostools/{DOS_FILES[program]}" in text)
+            if program == "sysreport":
+                for label in REPORT_LABELS:
+                    checks.true(f"sysreport.1 lists the report's line {label!r}", label in text)
+    # Installed elsewhere, the pages name where they were installed.
+    with tempfile.TemporaryDirectory(prefix="man-install-") as prefix:
+        dist_support.run([parsed.cmake, "--install", parsed.build_dir, "--prefix", prefix])
+        for program, dos_file in DOS_FILES.items():
+            page = os.path.join(prefix, "share/man/man1", f"{program}.1.gz")
+            text = " ".join(rendered(checks, page, environment).split())
+            checks.true(f"{program}.1 installed under {prefix} names {dos_file} there",
+                        f"{prefix}/share/dostools/{dos_file}" in text
+                        and "/usr/share/dostools" not in text)
+            checks.true(f"{prefix}/share/dostools/{dos_file} is there",
+                        os.path.exists(os.path.join(prefix, "share/dostools", dos_file)))
+    checks.finish("each manual page renders without warnings and names its installed paths")
 
 
 if __name__ == "__main__":

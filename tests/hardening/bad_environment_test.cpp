@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::linux_text;
 using test_support::ProcessOptions;
 using test_support::ProcessResult;
 using test_support::read_text;
@@ -33,8 +34,10 @@ using test_support::ScratchDirectory;
 using test_support::write_text;
 
 const std::string prompt = "Press any key to continue.....";
-constexpr char switched_line[] = "COM1: and COM2: vectors switched.\r\n";
-constexpr char restored_line[] = "COM1: and COM2: vectors restored.\r\n";
+// Expected texts are written as the programs write them on DOS, and compared in the form the host
+// console passes on.
+const std::string switched_line = linux_text("COM1: and COM2: vectors switched.\r\n");
+const std::string restored_line = linux_text("COM1: and COM2: vectors restored.\r\n");
 constexpr char state_name[] = "dostools-bios-area";
 constexpr char lock_name[] = "dostools-bios-area.lock";
 
@@ -50,13 +53,13 @@ size_t count_of(const std::string& text, const std::string& part) {
 void expect_whole_report(const ProcessResult& result) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(count_of(result.out, "\r\n" + prompt), 3u);
-    const size_t last_page = result.out.rfind("Country Dependent Information:\r\n");
+    EXPECT_EQ(count_of(result.out, linux_text("\r\n" + prompt)), 3u);
+    const size_t last_page = result.out.rfind(linux_text("Country Dependent Information:\r\n"));
     ASSERT_NE(last_page, std::string::npos);
     const std::string tail = result.out.substr(last_page);
     const bool country_lines =
-        tail.ends_with("       Currency symbol immediately precedes amount\r\n") ||
-        tail.ends_with("       Is a space between currency symbol and amount\r\n");
+        tail.ends_with(linux_text("       Currency symbol immediately precedes amount\r\n")) ||
+        tail.ends_with(linux_text("       Is a space between currency symbol and amount\r\n"));
     EXPECT_TRUE(country_lines || tail.ends_with("Sorry, there is something wrong.")) << tail;
 }
 
@@ -89,7 +92,7 @@ TEST(BadStandardInput, ClosedAtItsEndOrShortOfKeysTheReportStillRunsThrough) {
         const ProcessResult result = run_process({SYSREPORT_PATH}, options);
         expect_whole_report(result);
         // Only a key that was there is echoed.
-        EXPECT_EQ(count_of(result.out, prompt + "a\r\n"), input == keys ? 1u : 0u);
+        EXPECT_EQ(count_of(result.out, linux_text(prompt + "a\r\n")), input == keys ? 1u : 0u);
     }
     unlink(keys);
 }
@@ -284,20 +287,22 @@ struct EnvironmentListing {
 };
 
 EnvironmentListing listing_of(const std::string& out) {
-    const std::string head = "Environment Space contains:\r\n\r\n";
+    const std::string head = linux_text("Environment Space contains:\r\n\r\n");
     const size_t start = out.find(head);
-    const size_t end = out.find("\r\n\r\nBytes left in current segment", start);
+    const size_t end = out.find(linux_text("\r\n\r\nBytes left in current segment"), start);
     EnvironmentListing listing;
     if (start == std::string::npos || end == std::string::npos) {
         return listing;
     }
     listing.found = true;
-    const std::string body = out.substr(start + head.size(), end + 2 - start - head.size());
+    const std::string line_end = linux_text("\r\n");
+    const std::string body =
+        out.substr(start + head.size(), end + line_end.size() - start - head.size());
     for (size_t at = 0; at < body.size();) {
-        const size_t line_end = body.find("\r\n", at);
+        const size_t next = body.find(line_end, at);
         EXPECT_EQ(body[at], '\t');
-        listing.strings.push_back(body.substr(at + 1, line_end - at - 1));
-        at = line_end + 2;
+        listing.strings.push_back(body.substr(at + 1, next - at - 1));
+        at = next + line_end.size();
     }
     return listing;
 }
@@ -356,8 +361,8 @@ TEST(BadEnvironment, WorkingDirectoryDeletedUnderTheProgramIsARefusedDirectory) 
     };
     const ProcessResult result = run_process({SYSREPORT_PATH}, options);
     expect_whole_report(result);
-    EXPECT_NE(result.out.find("Current Directory is                   : "
-                              "Sorry, there is something wrong.\r\n"),
+    EXPECT_NE(result.out.find(linux_text("Current Directory is                   : "
+                                         "Sorry, there is something wrong.\r\n")),
               std::string::npos);
 }
 

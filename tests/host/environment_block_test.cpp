@@ -7,17 +7,20 @@
 
 namespace {
 
-std::string as_text(const std::vector<uint8_t>& block) { return {block.begin(), block.end()}; }
+std::string block_of(const char* const* environment, const char* program_path) {
+    static host::EnvironmentBlock block; // too large for a test's stack frame to be comfortable
+    host::build_environment_block(environment, program_path, block);
+    return {reinterpret_cast<const char*>(block.bytes), block.size};
+}
 
 TEST(EnvironmentBlock, StringsInOrderThenDoubleNulThenProgramPath) {
     const char* environment[] = {"B=2", "A=1", nullptr};
-    EXPECT_EQ(as_text(host::build_environment_block(environment, "C:\\X.COM")),
-              std::string("B=2\0A=1\0\0\x01\0C:\\X.COM\0", 20));
+    EXPECT_EQ(block_of(environment, "C:\\X.COM"), std::string("B=2\0A=1\0\0\x01\0C:\\X.COM\0", 20));
 }
 
 TEST(EnvironmentBlock, EmptyEnvironmentStillEndsWithTwoNuls) {
     const char* environment[] = {nullptr};
-    const std::string block = as_text(host::build_environment_block(environment, "P"));
+    const std::string block = block_of(environment, "P");
     EXPECT_EQ(block.substr(0, 2), std::string("\0\0", 2));
 }
 
@@ -28,7 +31,7 @@ TEST(EnvironmentBlock, HoldsOnlyWholeStringsWithin32KiB) {
     for (const std::vector<const char*>& environment :
          {std::vector<const char*>{exactly_filling.c_str(), small.c_str(), nullptr},
           std::vector<const char*>{too_long.c_str(), small.c_str(), nullptr}}) {
-        const std::string block = as_text(host::build_environment_block(environment.data(), "P"));
+        const std::string block = block_of(environment.data(), "P");
         const size_t end = block.find(std::string("\0\0", 2));
         ASSERT_NE(end, std::string::npos);
         EXPECT_LE(end + 2, host::environment_limit);

@@ -2,9 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
+
+// The mount point as text: the leading part of the path that the machine takes for it.
+std::string mount_point_of(const std::string& path, const std::string& mountinfo) {
+    return path.substr(0,
+                       host::mount_point_length(path.c_str(), mountinfo.data(), mountinfo.size()));
+}
+
+// The directory as DOS gives it, for a path below the given mount point.
+std::optional<std::string> dos_directory(const std::string& path, const std::string& mount_point) {
+    EXPECT_EQ(path.compare(0, mount_point.size(), mount_point), 0) << path;
+    uint8_t directory[dos::directory_buffer_size];
+    std::memset(directory, 0xAA, sizeof directory);
+    if (!host::dos_directory(path.c_str(), mount_point.size(), directory)) {
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const char*>(directory);
+    const size_t length = strnlen(text, sizeof directory);
+    EXPECT_LT(length, sizeof directory) << "no NUL";
+    // DOS's buffer is cleared past the NUL.
+    for (size_t i = length; i < sizeof directory; ++i) {
+        EXPECT_EQ(directory[i], 0) << path << " at " << i;
+    }
+    return std::string(text, length);
+}
 
 const std::string mountinfo = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
                               "40 28 0:30 / /work rw,relatime - ext4 /dev/vdb rw\n"
@@ -25,26 +51,26 @@ TEST(FileSystem, MountPointIsTheLongestOneHoldingThePath) {
                           {"/workspace/x", "/workspace"},
                           {"/work/my disk/a", "/work/my disk"},
                           {"/work/my diskette", "/work"}}) {
-        EXPECT_EQ(host::mount_point_of(c.path, mountinfo), c.mount_point) << c.path;
+        EXPECT_EQ(mount_point_of(c.path, mountinfo), c.mount_point) << c.path;
     }
-    EXPECT_EQ(host::mount_point_of("/work/a", ""), "/");
+    EXPECT_EQ(mount_point_of("/work/a", ""), "/");
     // A chroot lists only the mounts below its root, none for the root itself.
     const std::string chroot = "67 47 254:0 /usr /usr rw - ext4 /dev/vda rw\n"
                                "69 47 0:6 / /dev rw - devtmpfs devtmpfs rw\n";
-    EXPECT_EQ(host::mount_point_of("/tmp/x", chroot), "/");
-    EXPECT_EQ(host::mount_point_of("/usr/lib", chroot), "/usr");
+    EXPECT_EQ(mount_point_of("/tmp/x", chroot), "/");
+    EXPECT_EQ(mount_point_of("/usr/lib", chroot), "/usr");
 }
 
 TEST(FileSystem, DirectoryBelowTheMountPointInDosForm) {
-    EXPECT_EQ(host::dos_directory("/work", "/work"), "");
-    EXPECT_EQ(host::dos_directory("/", "/"), "");
-    EXPECT_EQ(host::dos_directory("/work/src/a$b", "/work"), "src\\a$b");
-    EXPECT_EQ(host::dos_directory("/home/user", "/"), "home\\user");
+    EXPECT_EQ(dos_directory("/work", "/work"), "");
+    EXPECT_EQ(dos_directory("/", "/"), "");
+    EXPECT_EQ(dos_directory("/work/src/a$b", "/work"), "src\\a$b");
+    EXPECT_EQ(dos_directory("/home/user", "/"), "home\\user");
 
     const std::string fits(63, 'x');
-    EXPECT_EQ(host::dos_directory("/m/" + fits, "/m"), fits);
-    EXPECT_EQ(host::dos_directory("/m/" + fits + "y", "/m"), std::nullopt);
-    EXPECT_EQ(host::dos_directory("/m/" + std::string(31, 'a') + "/" + std::string(32, 'b'), "/m"),
+    EXPECT_EQ(dos_directory("/m/" + fits, "/m"), fits);
+    EXPECT_EQ(dos_directory("/m/" + fits + "y", "/m"), std::nullopt);
+    EXPECT_EQ(dos_directory("/m/" + std::string(31, 'a') + "/" + std::string(32, 'b'), "/m"),
               std::nullopt);
 }
 

@@ -19,9 +19,12 @@
 
 namespace {
 
+using test_support::linux_text;
 using test_support::run_process;
 using test_support::ScratchDirectory;
 
+// DOS line ends; the expectations below are written as the program writes them on DOS, and
+// compared in the form the host console passes on.
 std::string line_ends(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -43,10 +46,11 @@ TEST(HostSysreport, PageOneFromTheProcessEnvironment) {
     EXPECT_EQ(result.err, "");
 
     const std::string& out = result.out;
-    ASSERT_EQ(out.substr(0, 50), line_ends(25));
-    const size_t clock_end = out.find("\r\n", 50);
+    const std::string opening = linux_text(line_ends(25));
+    ASSERT_EQ(out.substr(0, opening.size()), opening);
+    const size_t clock_end = out.find('\n', opening.size());
     ASSERT_NE(clock_end, std::string::npos);
-    const std::string start_line = out.substr(50, clock_end - 50);
+    const std::string start_line = out.substr(opening.size(), clock_end - opening.size());
     EXPECT_TRUE(std::regex_match(
         start_line, std::regex("Program Started : (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
@@ -56,21 +60,40 @@ TEST(HostSysreport, PageOneFromTheProcessEnvironment) {
 
     // The block "A=1\0B=x$y\0\0", the count word and "C:\SYSREPOR.COM\0" take two paragraphs;
     // one more for the memory control block puts the program at 0B23h.
-    const std::string page_one_rest = "\r\n"
-                                      "\r\n"
-                                      "Program Segment Address is at          : 0B23H\r\n"
-                                      "Environment Space begins at            : 0B20H\r\n"
-                                      "\r\n"
-                                      "Environment Space contains:\r\n"
-                                      "\r\n"
-                                      "\tA=1\r\n"
-                                      "\tB=x$y\r\n"
-                                      "\r\n"
-                                      "Bytes left in current segment          : FEF0H\r\n"
-                                      "\r\n"
-                                      "Press any key to continue....." +
-                                      line_ends(25);
+    const std::string page_one_rest =
+        linux_text("\r\n"
+                   "\r\n"
+                   "Program Segment Address is at          : 0B23H\r\n"
+                   "Environment Space begins at            : 0B20H\r\n"
+                   "\r\n"
+                   "Environment Space contains:\r\n"
+                   "\r\n"
+                   "\tA=1\r\n"
+                   "\tB=x$y\r\n"
+                   "\r\n"
+                   "Bytes left in current segment          : FEF0H\r\n"
+                   "\r\n"
+                   "Press any key to continue....." +
+                   line_ends(25));
     EXPECT_EQ(out.substr(clock_end, page_one_rest.size()), page_one_rest);
+    EXPECT_EQ(out.find('\r'), std::string::npos) << "a CR LF pair was passed on as it is";
+}
+
+// Only the CR LF pair is a line end: a CR of the listed text stays, even just before one.
+TEST(HostSysreport, CarriageReturnsOfTheEnvironmentStayAsTheyAre) {
+    auto options = controlled_environment();
+    options.environment = {"A=x\ry", "B=z\r", "C=\r\r"};
+    const auto result = run_process({SYSREPORT_PATH}, options);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("Environment Space contains:\n"
+                              "\n"
+                              "\tA=x\ry\n"
+                              "\tB=z\r\n"
+                              "\tC=\r\r\n"
+                              "\n"
+                              "Bytes left"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST(HostSysreport, EndsWithoutInputAtAll) {
@@ -92,7 +115,8 @@ TEST(HostSysreport, EchoesTheKeyReadFromRedirectedInput) {
     const auto result = run_process({SYSREPORT_PATH}, options);
     unlink(path);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.out.find("Press any key to continue.....q\r\n"), std::string::npos);
+    EXPECT_NE(result.out.find(linux_text("Press any key to continue.....q\r\n")),
+              std::string::npos);
 }
 
 TEST(HostSysreport, FullOutputDeviceIsAFailureNotSuccess) {
@@ -105,15 +129,16 @@ TEST(HostSysreport, FullOutputDeviceIsAFailureNotSuccess) {
         << result.err;
 }
 
-const std::string pause_break = "\r\nPress any key to continue....." + line_ends(25);
+const std::string pause_break = linux_text("\r\nPress any key to continue....." + line_ends(25));
 
 // The report after its opening 25 line ends, cut at each pause.
 std::vector<std::string> pages_of(const std::string& out) {
     std::vector<std::string> pages;
-    if (out.compare(0, 50, line_ends(25)) != 0) {
+    const std::string opening = linux_text(line_ends(25));
+    if (out.compare(0, opening.size(), opening) != 0) {
         return pages;
     }
-    size_t start = 50;
+    size_t start = opening.size();
     for (size_t at = out.find(pause_break, start); at != std::string::npos;
          at = out.find(pause_break, start)) {
         pages.push_back(out.substr(start, at - start));
@@ -126,9 +151,9 @@ std::vector<std::string> pages_of(const std::string& out) {
 std::vector<std::string> lines_of(const std::string& page) {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t at = page.find("\r\n"); at != std::string::npos; at = page.find("\r\n", start)) {
+    for (size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', start)) {
         lines.push_back(page.substr(start, at - start));
-        start = at + 2;
+        start = at + 1;
     }
     if (start < page.size()) {
         lines.push_back(page.substr(start)); // an unfinished last line
@@ -281,18 +306,18 @@ TEST(HostSysreport, PagesThreeAndFourInTheCLocale) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::vector<std::string> pages = pages_of(result.out);
     ASSERT_EQ(pages.size(), 4u) << result.out;
-    EXPECT_EQ(pages[2], "Interrupt Vector Addresses:\r\n"
-                        "       Program terminate address (20H) : 01161094H\r\n"
-                        "       DOS function request addr (21H) : 0116109EH\r\n"
-                        "       Terminate address         (22H) : 0A0B0312H\r\n"
-                        "       Control C exit address    (23H) : 0A0B012EH\r\n"
-                        "       Fatal error abort address (24H) : 0A0B013CH\r\n"
-                        "\r\n"
-                        "Address from Program Segment Prefix:\r\n"
-                        "       Program terminate address (22H) : 0A0B0312H\r\n"
-                        "       Control-C address         (23H) : 0A0B012EH\r\n"
-                        "       Critical err handler addr (24H) : 0A0B013CH\r\n");
-    EXPECT_EQ(pages[3], c_locale_page);
+    EXPECT_EQ(pages[2], linux_text("Interrupt Vector Addresses:\r\n"
+                                   "       Program terminate address (20H) : 01161094H\r\n"
+                                   "       DOS function request addr (21H) : 0116109EH\r\n"
+                                   "       Terminate address         (22H) : 0A0B0312H\r\n"
+                                   "       Control C exit address    (23H) : 0A0B012EH\r\n"
+                                   "       Fatal error abort address (24H) : 0A0B013CH\r\n"
+                                   "\r\n"
+                                   "Address from Program Segment Prefix:\r\n"
+                                   "       Program terminate address (22H) : 0A0B0312H\r\n"
+                                   "       Control-C address         (23H) : 0A0B012EH\r\n"
+                                   "       Critical err handler addr (24H) : 0A0B013CH\r\n"));
+    EXPECT_EQ(pages[3], linux_text(c_locale_page));
 }
 
 // As DOS falls back on its built-in country when it cannot load a country file.
@@ -305,7 +330,7 @@ TEST(HostSysreport, LocaleThatCannotBeLoadedGivesTheCLocalesFacts) {
         EXPECT_EQ(result.err, "") << setting;
         const std::vector<std::string> pages = pages_of(result.out);
         ASSERT_EQ(pages.size(), 4u) << setting;
-        EXPECT_EQ(pages[3], c_locale_page) << setting;
+        EXPECT_EQ(pages[3], linux_text(c_locale_page)) << setting;
     }
 }
 

@@ -102,4 +102,15 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     return result;
 }
 
+std::string linux_text(const std::string& dos_text) {
+    std::string text;
+    for (size_t i = 0; i < dos_text.size(); ++i) {
+        if (dos_text[i] == '\r' && i + 1 < dos_text.size() && dos_text[i + 1] == '\n') {
+            continue;
+        }
+        text += dos_text[i];
+    }
+    return text;
+}
+
 } // namespace test_support

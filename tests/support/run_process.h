@@ -26,4 +26,8 @@ struct ProcessOptions {
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options);
 
+// Text as the host console passes it on from a DOS program: each CR LF pair becomes LF, any
+// other CR stays.
+std::string linux_text(const std::string& dos_text);
+
 } // namespace test_support

@@ -1,0 +1,176 @@
+// The command line of the host programs: --help and --version are answered and nothing else
+// happens; any other argument is refused in one line. The program code itself never sees it.
+#include "run_process.h"
+#include "scratch_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessOptions;
+using test_support::ProcessResult;
+using test_support::read_text;
+using test_support::run_process;
+using test_support::ScratchDirectory;
+using test_support::write_text;
+
+struct Program {
+    const char* name;
+    const char* path;
+    bool keeps_state;
+};
+
+constexpr Program programs[] = {
+    {"sysreport", SYSREPORT_PATH, false},
+    {"comswap", COMSWAP_PATH, true},
+    {"comrestore", COMRESTORE_PATH, true},
+};
+
+const std::string state_name = "dostools-bios-area";
+
+ProcessResult run(const Program& program, const std::vector<std::string>& arguments,
+                  const fs::path& runtime) {
+    std::vector<std::string> argv = {program.path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ProcessOptions options;
+    options.environment = {"XDG_RUNTIME_DIR=" + runtime.string(), "LANG=C"};
+    return run_process(argv, options);
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, HelpSaysWhatTheProgramDoesAndWhereToReadMore) {
+    ScratchDirectory runtime;
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const ProcessResult result = run(program, {"--help"}, runtime.path());
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.err, "");
+        const std::string& out = result.out;
+        EXPECT_EQ(out.rfind(std::string("Usage: ") + program.name + " [--help | --version]\n", 0),
+                  0u)
+            << out;
+        EXPECT_TRUE(has(out, "The program takes no arguments.\n")) << out;
+        EXPECT_TRUE(has(out, "simulated")) << out;
+        EXPECT_TRUE(out.ends_with(std::string("Manual: man 1 ") + program.name + "\n")) << out;
+        EXPECT_FALSE(has(out, "Press any key")) << "the report ran";
+        EXPECT_FALSE(has(out, "\nCOM1: and COM2: vectors")) << "the tool ran";
+        // The state file as this environment places it, for the tools that keep one.
+        EXPECT_EQ(has(out, "  " + (runtime.path() / state_name).string() + "\n"),
+                  program.keeps_state)
+            << out;
+        if (!program.keeps_state) {
+            EXPECT_TRUE(has(out, "whole environment")) << out;
+        }
+    }
+}
+
+TEST(CommandLine, VersionIsTheNameAndTheProjectsVersion) {
+    ScratchDirectory runtime;
+    for (const Program& program : programs) {
+        const ProcessResult result = run(program, {"--version"}, runtime.path());
+        EXPECT_EQ(result.exit_code, 0) << program.name;
+        EXPECT_EQ(result.err, "") << program.name;
+        EXPECT_EQ(result.out, std::string(program.name) + " (dostools) " DOSTOOLS_VERSION "\n");
+    }
+}
+
+// The first argument decides, as with getopt: a refused one is named whatever follows it.
+TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"-x"}, "-x"},           {{"-h"}, "-h"}, {{"--helpful"}, "--helpful"},
+        {{"-x", "--help"}, "-x"}, {{""}, ""},     {{"two\nlines\x7f"}, "two\\x0Alines\\x7F"},
+    };
+    ScratchDirectory runtime;
+    for (const Program& program : programs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + " " + testing::PrintToString(c.arguments));
+            const ProcessResult result = run(program, c.arguments, runtime.path());
+            EXPECT_EQ(result.exit_code, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, std::string(program.name) + ": takes no arguments, not '" +
+                                      c.shown + "'; see '" + program.name + " --help'\n");
+        }
+    }
+    // Whatever follows --help or --version is not looked at.
+    const ProcessResult help = run(programs[1], {"--help", "-x"}, runtime.path());
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: comswap")) << help.out;
+    const ProcessResult version = run(programs[2], {"--version", "--help"}, runtime.path());
+    EXPECT_EQ(version.out, "comrestore (dostools) " DOSTOOLS_VERSION "\n");
+}
+
+// Asking is no run: the state file keeps its bytes and its time, and nothing is made beside it.
+TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
+    const std::string state = "boot_id=earlier\ncom1=02F8\ncom2=03F8\nsaved_com1=03F8\n"
+                              "saved_com2=02F8\n";
+    for (const Program& program : programs) {
+        for (const char* argument : {"--help", "--version", "-x"}) {
+            SCOPED_TRACE(std::string(program.name) + " " + argument);
+            ScratchDirectory runtime;
+            const fs::path file = runtime.path() / state_name;
+            write_text(file, state);
+            const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+            run(program, {argument}, runtime.path());
+            EXPECT_EQ(read_text(file), state);
+            struct stat status;
+            ASSERT_EQ(stat(file.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+            EXPECT_EQ(status.st_mtim.tv_nsec, 0);
+            std::vector<std::string> names;
+            for (const fs::directory_entry& entry : fs::directory_iterator(runtime.path())) {
+                names.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(names, std::vector<std::string>{state_name});
+        }
+    }
+}
+
+// Without a runtime directory a run makes its own folder; asking makes none.
+TEST(CommandLine, AnsweringMakesNoStateDirectory) {
+    ScratchDirectory temporary;
+    for (const Program& program : programs) {
+        for (const char* argument : {"--help", "--version", "-x"}) {
+            ProcessOptions options;
+            options.environment = {"TMPDIR=" + temporary.path().string()};
+            run_process({program.path, argument}, options);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
+    ScratchDirectory runtime;
+    for (const Program& program : programs) {
+        for (const char* argument : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program.name) + " " + argument);
+            ProcessOptions options;
+            options.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
+            options.output_path = "/dev/full";
+            const ProcessResult result = run_process({program.path, argument}, options);
+            EXPECT_EQ(result.exit_code, 1);
+            EXPECT_EQ(result.err, std::string(program.name) +
+                                      ": cannot write to standard output: No space left on "
+                                      "device\n");
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(runtime.path()));
+}
+
+} // namespace
