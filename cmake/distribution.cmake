@@ -29,6 +29,7 @@ set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 # time out of the gzip header.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 install(CODE "set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+set(DOS_BUILD_SENTENCE \"${DOS_BUILD_SENTENCE}\")
 if(IS_ABSOLUTE \"${CMAKE_INSTALL_DATADIR}\")
     set(DOS_FILES_DIR \"${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}\")
 else()
@@ -129,7 +130,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "   table only, kept in a state file until the host restarts: no serial\n"
        "   device and no other program sees the change.\n"
        "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox\n"
-       "on a 386 or later are in ${deb_dos_files_dir}.")
+       "on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The install runs with the package's own prefix and a staging DESTDIR, so that what it fills in
 # (the manual pages' paths) names the folders the package installs to.
@@ -163,6 +164,8 @@ foreach(setting IN ITEMS
         "DEBIAN_BUILD_FLAGS=${DEBIAN_BUILD_FLAGS}"
         "DEBIAN_ARCHITECTURE=${debian_architecture}"
         "COM_FILES=${dos_com_files}"
+        "DOS_SHIPPED_BUILD=${DOS_SHIPPED_BUILD}"
+        "DOS_RUNS_ON=${DOS_RUNS_ON}"
         "README_TXT=${dos_readme}"
         "LICENSE_TXT=${dos_license}"
         "LSM_TEMPLATE=${PROJECT_SOURCE_DIR}/dist/DOSTOOLS.LSM"

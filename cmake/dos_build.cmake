@@ -68,9 +68,23 @@ else()
     set(shipped_build dos386)
 endif()
 
-# The programs the install and the distribution files take, and the DOS tests run first of all.
+# The programs the install and the distribution files take, and what their notes say of them.
 set(dos_com_dir ${${shipped_build}_com_dir})
 list(TRANSFORM dos_program_files PREPEND "${dos_com_dir}/" OUTPUT_VARIABLE dos_com_files)
+set(DOS_SHIPPED_BUILD ${shipped_build})
+if(shipped_build STREQUAL "dos8086")
+    set(DOS_RUNS_ON "any PC from the 8088 on")
+    set(DOS_BUILD_SENTENCE "It is the 8086 build, which runs on every PC from the 8088 on.")
+    set(DOS_PROCESSOR_ITEM "")
+else()
+    set(DOS_RUNS_ON "a PC with a 386 or later")
+    set(DOS_BUILD_SENTENCE "It is the 386 build, made where Open Watcom was not at hand: it needs a \
+386 or later, and on an older processor it writes one line saying so and ends with code 1.")
+    string(CONCAT DOS_PROCESSOR_ITEM
+           "- Processor. This is the 386 build: the programs need a 386 or later. On\n"
+           "  an older processor each one writes \"This program needs a 386 or later\n"
+           "  processor.\" and ends with return code 1.\n")
+endif()
 
 # Each build's sizes against its budgets; a measurement, not a test. The lists go to the script
 # with commas, as one command line of a list of them.

@@ -28,6 +28,8 @@ def arguments(*extra):
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--version", required=True)
     Folders.add_arguments(parser)
+    parser.add_argument("--shipped-build", choices=["dos8086", "dos386"], required=True,
+                        help="the DOS build whose programs the files ship")
     for name in extra:
         parser.add_argument(name, required=True)
     parsed = parser.parse_args()
@@ -127,14 +129,32 @@ def dos_text(parsed, path):
     return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
+# What the notes say of the processor each build needs.
+RUNS_ON = {"dos8086": b"on any PC from the 8088 on.", "dos386": b"on a PC with a 386 or later."}
+
+
+def dos_readme(parsed):
+    """README.TXT as the configure step filled it in for the shipped build; the test fails when
+    it does not read as that build's, or holds a field left unfilled."""
+    with open(os.path.join(parsed.packaging_dir, "README.TXT"), "rb") as file:
+        text = file.read()
+    source = dos_text(parsed, os.path.join("dist", "README.TXT"))
+    first_lines = source.split(b"\r\n")[:2]
+    if (text.split(b"\r\n")[:2] != first_lines or b"@" in text or RUNS_ON[parsed.shipped_build]
+            not in text.replace(b"\r\n", b" ") or text.replace(b"\r\n", b"").count(b"\n")):
+        fail(f"{parsed.packaging_dir}/README.TXT is not the notes of the {parsed.shipped_build} "
+             "build with CR LF line ends")
+    return text
+
+
 def dos_files(parsed):
     """{8.3 name: bytes} of the files shipped to DOS users: the .COM files the build made, and
-    the notes and licence from the source tree."""
+    the notes and licence."""
     files = {}
     for name in DOS_PROGRAMS:
         with open(os.path.join(parsed.com_dir, name), "rb") as file:
             files[name] = file.read()
-    files["README.TXT"] = dos_text(parsed, os.path.join("dist", "README.TXT"))
+    files["README.TXT"] = dos_readme(parsed)
     files["LICENSE.TXT"] = dos_text(parsed, "LICENSE")
     return files
 
