@@ -80,10 +80,11 @@ else()
     set(DOS_RUNS_ON "a PC with a 386 or later")
     set(DOS_BUILD_SENTENCE "It is the 386 build, made where Open Watcom was not at hand: it needs a \
 386 or later, and on an older processor it writes one line saying so and ends with code 1.")
+    # Lines of README.TXT, which has CR LF line ends.
     string(CONCAT DOS_PROCESSOR_ITEM
-           "- Processor. This is the 386 build: the programs need a 386 or later. On\n"
-           "  an older processor each one writes \"This program needs a 386 or later\n"
-           "  processor.\" and ends with return code 1.\n")
+           "- Processor. This is the 386 build: the programs need a 386 or later. On\r\n"
+           "  an older processor each one writes \"This program needs a 386 or later\r\n"
+           "  processor.\" and ends with return code 1.\r\n")
 endif()
 
 # Each build's sizes against its budgets; a measurement, not a test. The lists go to the script

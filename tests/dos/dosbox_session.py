@@ -84,7 +84,7 @@ class Folders:
     them), the 386 build's linked images (elf_dir) and the tests' own helper programs (helper_dir,
     com_dir when not given); and the stack the build reserves."""
 
-    def __init__(self, com_dir, elf_dir, helper_dir=None, stack_reserve=512):
+    def __init__(self, com_dir, elf_dir, helper_dir, stack_reserve):
         self.com_dir = com_dir
         self.elf_dir = elf_dir
         self.helper_dir = helper_dir or com_dir

@@ -8,7 +8,7 @@ blank FAT12 floppy for the output files, or a copy of the floppy given as drive_
 AUTOEXEC.BAT runs the batch lines and then QEXIT.COM, the tests' own helper that ends QEMU through
 the isa-debug-exit device at port F4h.
 
-    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir)
+    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
     session = freedos_session.Session("edrdos", floppy, folders, ["SYSREPRT.COM"])
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="B": to B:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],

@@ -9,7 +9,7 @@ takes its geometry). AUTOEXEC.BAT ends by writing C:\\BOOTEND.TXT and running OF
 bytes of this module's own (JMP FAR 0000:0000): the emulator stops when the processor reaches
 0000:0000, and the file tells that stop from a program that crashed there.
 
-    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir)
+    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
     session = pc8086_session.Session("freedos", floppy, folders, ["SYSREPRT.COM"],
                                      emulator, bios)
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="C": to C:\\)
