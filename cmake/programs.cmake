@@ -54,13 +54,9 @@ function(add_dos_program name library)
 endfunction()
 
 # A flat .COM image from an executable linked at 0100h by GCC: ${dos_name}.COM in the build's
-# folder, com/ unless given, and beside it in elf/ the linked executable with its symbols, for the
+# folder (com/ for the programs), and in elf/ the linked executable with its symbols, for the
 # tests. The executable must bring its own start-up at _start.
-function(add_com_image target dos_name)
-    set(folder com)
-    if(ARGC GREATER 2)
-        set(folder ${ARGV2})
-    endif()
+function(add_com_image target dos_name folder)
     set_target_properties(${target} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${dos_com_linker_script})
     target_link_options(${target} PRIVATE -T ${dos_com_linker_script})
     set(image ${CMAKE_BINARY_DIR}/${folder}/${dos_name}.COM)
@@ -74,13 +70,9 @@ function(add_com_image target dos_name)
                        VERBATIM)
 endfunction()
 
-# A .COM linked by wlink: ${dos_name}.COM and its map ${dos_name}.map in the build's folder, com/
-# unless given.
-function(add_watcom_com_image target dos_name)
-    set(folder com)
-    if(ARGC GREATER 2)
-        set(folder ${ARGV2})
-    endif()
+# A .COM linked by wlink: ${dos_name}.COM and its map ${dos_name}.map in the build's folder (com/
+# for the programs).
+function(add_watcom_com_image target dos_name folder)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${dos_name} SUFFIX ".COM"
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
 endfunction()
@@ -90,8 +82,8 @@ function(add_dos_com_program name library dos_name)
     add_executable(${name} $<TARGET_OBJECTS:${library}>)
     target_link_libraries(${name} PRIVATE dos_com_runtime)
     if(DOS_BACKEND STREQUAL "dos8086")
-        add_watcom_com_image(${name} ${dos_name})
+        add_watcom_com_image(${name} ${dos_name} com)
     else()
-        add_com_image(${name} ${dos_name})
+        add_com_image(${name} ${dos_name} com)
     endif()
 endfunction()

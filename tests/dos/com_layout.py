@@ -29,30 +29,22 @@ MAP_SEGMENT = re.compile(r"^(\w+)\s+(\w+)\s+(\w+)\s+([0-9a-f]{4}:[0-9a-f]{4})\s+
 MAP_SYMBOL = re.compile(r"^([0-9a-f]{4}:[0-9a-f]{4})[*+]?\s+(.+)$")
 
 
-def map_segments(path):
-    """{name: (class, start, size)} of the map's segment table."""
+def read_map(path):
+    """The map's segment table, {name: (class, start, size)}, and its symbols, {name: address}."""
     segments = {}
-    with open(path, encoding="ascii", errors="replace") as file:
-        for line in file:
-            match = MAP_SEGMENT.match(line.strip())
-            if match:
-                segments[match[1]] = (match[2], _address(match[4]), int(match[5], 16))
-    return segments
-
-
-def map_symbols(path):
     symbols = {}
     with open(path, encoding="ascii", errors="replace") as file:
         for line in file:
-            match = MAP_SYMBOL.match(line.strip())
-            if match:
+            line = line.strip()
+            if match := MAP_SEGMENT.match(line):
+                segments[match[1]] = (match[2], _address(match[4]), int(match[5], 16))
+            elif match := MAP_SYMBOL.match(line):
                 symbols[match[2]] = _address(match[1])
-    return symbols
+    return segments, symbols
 
 
 def from_map(path, stack_reserve):
-    segments = map_segments(path)
-    symbols = map_symbols(path)
+    segments, symbols = read_map(path)
     if "_BSS" not in segments or "void __near program_entry()" not in symbols:
         raise LayoutError(f"{path} lists no _BSS segment or no program_entry()")
     _, bss_start, bss_size = segments["_BSS"]

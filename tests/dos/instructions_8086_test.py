@@ -51,7 +51,7 @@ def refusals(com_dir, name):
     found = []
     if "Entry point address: 0000:0100" not in map_text:
         found.append("the entry is not at 0100h, the first byte of the file")
-    segments = com_layout.map_segments(map_path)
+    segments, _ = com_layout.read_map(map_path)
     for segment in INITIALISER_SEGMENTS:
         if segments.get(segment, ("", 0, 0))[2] != 0:
             found.append(f"a static constructor in segment {segment}, which no start-up runs")
