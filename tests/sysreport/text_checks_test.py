@@ -1,0 +1,76 @@
+"""The build refuses a report text that breaks the report's rules. Each case is a one-line
+source file declaring one text as the sections do, compiled on its own: GCC must refuse the
+texts that break a rule (no '$' at the end, a '$' inside, a label of the wrong length or without
+": " at its end) and take the sound ones; Open Watcom, when given, must refuse a label of the
+wrong length, the one rule its C++ can check, and take the sound texts."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+LABEL = "Current logged drive is                : $"
+# (what, declaration, GCC takes it, Open Watcom takes it)
+CASES = [
+    ("a sound text", 'REPORT_TEXT(probe, "Press any key.....$");', True, True),
+    ("a sound label", f'PROGRAM_CONSTANT Label probe = {{"{LABEL}"}};', True, True),
+    ("a text without its '$'", 'REPORT_TEXT(probe, "Press any key.....");', False, True),
+    ("a text with a '$' inside", 'REPORT_TEXT(probe, "Cost: $5$");', False, True),
+    ("a label with a character after its '$'", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[1:]} "}};',
+     False, True),
+    ("a label one character short", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[1:]}"}};',
+     False, True),
+    ("a label too long", f'PROGRAM_CONSTANT Label probe = {{" {LABEL}"}};', False, False),
+    ("a label without its ': '", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[:-3]}  $"}};',
+     False, True),
+]
+
+
+def compiles(command, source_dir, declaration):
+    with tempfile.TemporaryDirectory(prefix="report-text-") as scratch:
+        source = os.path.join(scratch, "probe.cpp")
+        with open(source, "w") as file:
+            file.write(f'#include "console.h"\nnamespace sysreport {{\n{declaration}\n}}\n')
+        completed = subprocess.run(command(source, scratch), capture_output=True, text=True,
+                                   check=False, cwd=scratch)
+        return completed.returncode == 0, completed.stdout + completed.stderr
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--gxx", required=True)
+    parser.add_argument("--wpp", help="Open Watcom's wpp; its checks are left out without it")
+    parser.add_argument("--watcom-headers")
+    parser.add_argument("--include", action="append", required=True)
+    arguments = parser.parse_args()
+
+    def gcc(source, scratch):
+        return ([arguments.gxx, "-std=c++20", "-ffreestanding", "-fsyntax-only", "-Werror"]
+                + [f"-I{folder}" for folder in arguments.include] + [source])
+
+    def watcom(source, scratch):
+        return ([arguments.wpp, "-zq", "-ms", "-0", "-zastd=c++11", "-x", "-we",
+                 f"-i={arguments.watcom_headers}", f"-fo={scratch}/probe.obj"]
+                + [f"-i={folder}" for folder in arguments.include] + [source])
+
+    compilers = [("GCC", gcc, 2)]
+    if arguments.wpp:
+        compilers.append(("Open Watcom", watcom, 3))
+    failures = []
+    for case in CASES:
+        for name, command, expected_at in compilers:
+            took, output = compiles(command, arguments.include, case[1])
+            if took != case[expected_at]:
+                verdict = "took" if took else "refused"
+                failures.append(f"{name} {verdict} {case[0]}: {case[1]}\n{output[-1500:]}")
+    for failure in failures:
+        print(f"FAIL: {failure}", file=sys.stderr)
+    if failures:
+        sys.exit(1)
+    print(f"{len(CASES)} texts: {', '.join(name for name, _, _ in compilers)} took the sound "
+          "ones and refused those they can check")
+
+
+if __name__ == "__main__":
+    main()
