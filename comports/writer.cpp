@@ -42,7 +42,8 @@ void write_chars(dos::FarAddress text, uint16_t count) {
     }
 }
 
-// The tests in the order that decides: CR, LF, printable, BEL, and every other control byte.
+// The tests in the order that decides: CR, LF, printable, BEL, and every other control byte. A
+// table of byte ranges with a loop over it took 32 bytes more of the 8086 build's 448.
 void write_rendered_char(uint8_t character) {
     if (character == carriage_return) {
         return;

@@ -94,6 +94,7 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 FarAddress far_address_of(const void* object, uint16_t size);
 
 template <typename T> FarAddress far_address_of(const T& object) {
+    // Not "<= 0xFFFF", which a compiler whose size_t has 16 bits warns is always true.
     static_assert(sizeof(T) / 0x10000ul == 0, "an object of the program fits its segment");
     return far_address_of(&object, static_cast<uint16_t>(sizeof(T)));
 }
