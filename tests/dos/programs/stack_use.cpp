@@ -10,11 +10,9 @@
 
 using namespace helper;
 
-extern "C" uint8_t __bss_end[];
-
 namespace {
 
-constexpr uint8_t fill = 0xA5;
+const uint8_t fill = 0xA5;
 
 // The hexadecimal word of the command tail; false when there is none.
 bool read_offset(uint16_t psp, uint16_t& offset) {
@@ -30,12 +28,6 @@ bool read_offset(uint16_t psp, uint16_t& offset) {
     return found;
 }
 
-uint16_t stack_pointer() {
-    uint16_t sp;
-    asm volatile("mov %%sp, %0" : "=r"(sp));
-    return sp;
-}
-
 } // namespace
 
 void helper_main() {
@@ -46,14 +38,14 @@ void helper_main() {
     uint16_t offset = 0;
     if (!read_offset(segment, offset)) {
         // Below SP only: what lies above is this program's own stack.
-        const auto end = static_cast<uint16_t>(stack_pointer() - 2);
-        for (auto at = static_cast<uint16_t>(offset_of(__bss_end)); at < end; ++at) {
+        const uint16_t below_stack = static_cast<uint16_t>(stack_pointer() - 2);
+        for (uint16_t at = offset_of(storage_end()); at < below_stack; ++at) {
             poke(segment, at, fill);
         }
         return;
     }
-    if (offset < offset_of(__bss_end)) {
-        offset = static_cast<uint16_t>(offset_of(__bss_end));
+    if (offset < offset_of(storage_end())) {
+        offset = offset_of(storage_end());
     }
     while (offset != 0 && peek(segment, offset) == fill) {
         ++offset;
