@@ -2,10 +2,11 @@
 
 # The stack that each .COM reserves below its .bss, checked at start-up by both real-mode backends.
 # The deepest the programs' stacks go under DOSBox, FreeDOS and Enhanced DR-DOS, their own calls
-# and the interrupts taken on them included, is 154 bytes (the report on Enhanced DR-DOS with a
-# resident INT 21h hook); the rest, over 256 bytes, is a margin for what other DOS versions save
-# there and for BIOS handlers and resident programs that run on it. The DOS tests measure the depth
-# and fail when the margin falls below 256 bytes.
+# and the interrupts taken on them included, is 174 bytes (each program on the emulated 8086, on
+# either kernel; 154 on the 386 machines, the report on Enhanced DR-DOS with a resident INT 21h
+# hook); the rest, over 256 bytes, is a margin for what other DOS versions save there and for BIOS
+# handlers and resident programs that run on it. The DOS tests measure the depth and fail when the
+# margin falls below 256 bytes.
 set(DOS_STACK_RESERVE 512)
 
 add_library(project_warnings INTERFACE)

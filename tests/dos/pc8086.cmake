@@ -38,7 +38,7 @@ foreach(dos freedos edrdos)
                          ${pc8086_dos8086_images} ${boot})
         else()
             add_dos_test(pc8086_${dos}_${test} ${dos_test_dir}/skipped_test.py
-                         "${DOS8086_MISSING}: the 8086 build is left out; set OPEN_WATCOM_DIR")
+                         "${dos8086_skip_reason}")
         endif()
     endforeach()
     # Each boot has 60 s of its own to say that it hung, before CTest would end the test unheard.
