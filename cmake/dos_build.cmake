@@ -13,8 +13,9 @@ endif()
 include(ExternalProject)
 
 # Open Watcom v2's Linux tools: ../shared/openwatcom beside the source tree when it is there, else
-# the folder the WATCOM variable names, as Open Watcom's own setup scripts set it.
-cmake_path(ABSOLUTE_PATH PROJECT_SOURCE_DIR NORMALIZE OUTPUT_VARIABLE source_dir)
+# the folder the WATCOM variable names, as Open Watcom's own setup scripts set it. Beside the tree
+# itself, also when it is reached through a symbolic link.
+file(REAL_PATH ${PROJECT_SOURCE_DIR} source_dir)
 cmake_path(APPEND source_dir .. shared openwatcom OUTPUT_VARIABLE shared_open_watcom)
 cmake_path(NORMAL_PATH shared_open_watcom)
 if(IS_DIRECTORY ${shared_open_watcom})
