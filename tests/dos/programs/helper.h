@@ -1,7 +1,6 @@
 // What the test helpers need of DOS, written apart from the backend under test so that a fault
 // there cannot hide in both the report and the answers it is checked against. Built by GCC for
-// the 386 and by Open Watcom for the 8086, so it is written in the C++ both take (about C++98);
-// only the machine-level primitives are spelt once for each.
+// the 386 and by Open Watcom for the 8086, so it is written in the C++ both take (about C++98).
 #pragma once
 
 #include <stdint.h>
