@@ -154,9 +154,10 @@ def state_line(words):
     return ("bda" + "".join(f" {word:04X}" for word in words) + "\r\n").encode("ascii")
 
 
-def check_steps(checks, session, steps):
-    """What batch_lines(steps) left, read through session.read()."""
-    checks.equal("BIOS data area at start", session.read("S00.TXT"), state_line(POWER_ON))
+def check_steps(checks, session, steps, start=POWER_ON):
+    """What batch_lines(steps) left, read through session.read(); start: the words before the
+    first step, as the machine's BIOS made them."""
+    checks.equal("BIOS data area at start", session.read("S00.TXT"), state_line(start))
     for number, (step, expected) in enumerate(steps, start=1):
         if is_program(step):
             program, message = step

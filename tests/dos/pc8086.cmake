@@ -24,11 +24,36 @@ if(PC8086_DIR AND EXISTS ${PC8086_DIR}/8086tiny.c)
 endif()
 set(pc8086_machine --emulator=${pc8086_emulator} --bios=${PC8086_DIR}/bios)
 
-# The 386 build refused on the 8086, one boot for each DOS. The COM table's check
-# (--check-table) waits for an 8086 BDA.COM in the helpers' folder.
+# What runs on the 8086 must be 8086 code: the 8086 build, and the tests' helpers of its own tree.
+set(pc8086_dos8086_images --com-dir ${dos8086_com_dir} --helper-dir ${dos8086_helper_dir}
+                          --stack-reserve ${DOS_STACK_RESERVE})
 foreach(dos freedos edrdos)
     string(TOUPPER ${dos} image_variable)
-    add_dos_test(pc8086_${dos}_386_build ${dos_test_dir}/processor_pc8086_test.py ${dos386_images}
-                 --dos=${dos} --floppy=${${image_variable}_IMAGE} ${pc8086_machine})
+    set(boot --dos=${dos} --floppy=${${image_variable}_IMAGE} ${pc8086_machine})
+    # The 8086 build's report, two boots, and its COM tools, one boot. Without Open Watcom they
+    # are there all the same, to say why they are skipped (failed under CI).
+    foreach(test sysreport comports)
+        if(DOS8086_BUILT)
+            add_dos_test(pc8086_${dos}_${test} ${dos_test_dir}/${test}_pc8086_test.py
+                         ${pc8086_dos8086_images} ${boot})
+        else()
+            add_dos_test(pc8086_${dos}_${test} ${dos_test_dir}/skipped_test.py
+                         "${dos8086_skip_reason}")
+        endif()
+    endforeach()
+    # Each boot has 60 s of its own to say that it hung, before CTest would end the test unheard.
+    set_tests_properties(pc8086_${dos}_sysreport PROPERTIES TIMEOUT 150)
+    set_tests_properties(pc8086_${dos}_comports PROPERTIES TIMEOUT 90)
+
+    # The 386 build refused, one boot; its COM table is put in and checked by the 8086 BDA.COM,
+    # which only the 8086 tree has.
+    if(DOS8086_BUILT)
+        set(refused_images --com-dir ${dos386_com_dir} --helper-dir ${dos8086_helper_dir}
+                           --stack-reserve ${DOS_STACK_RESERVE} --check-table)
+    else()
+        set(refused_images ${dos386_images})
+    endif()
+    add_dos_test(pc8086_${dos}_386_build ${dos_test_dir}/processor_pc8086_test.py
+                 ${refused_images} ${boot})
     set_tests_properties(pc8086_${dos}_386_build PROPERTIES TIMEOUT 90)
 endforeach()

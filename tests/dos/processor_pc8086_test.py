@@ -53,8 +53,9 @@ def main():
     else:
         print("the COM table is not checked: that needs an 8086 BDA.COM (--check-table)")
     session.close()
+    table = ", the COM table untouched" if arguments.check_table else ""
     checks.finish(f"the 386 build refuses the 8086 on {session.dos.name}: "
-                  + ", ".join(programs))
+                  + ", ".join(programs) + table)
 
 
 if __name__ == "__main__":

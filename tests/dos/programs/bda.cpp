@@ -7,9 +7,9 @@ using namespace helper;
 
 namespace {
 
-constexpr uint16_t bios_data = 0x0040;
-constexpr uint16_t fields[] = {0x0000, 0x0002, 0x00F0, 0x00F2};
-constexpr uint16_t field_count = sizeof fields / sizeof fields[0];
+const uint16_t bios_data = 0x0040;
+const uint16_t fields[] = {0x0000, 0x0002, 0x00F0, 0x00F2};
+const uint16_t field_count = sizeof fields / sizeof fields[0];
 
 uint16_t values[field_count];
 
@@ -52,8 +52,8 @@ void helper_main() {
         }
     }
     put_text("bda");
-    for (const uint16_t field : fields) {
-        put_field(peek_word(field));
+    for (uint16_t i = 0; i < field_count; ++i) {
+        put_field(peek_word(fields[i]));
     }
     end_line();
 }

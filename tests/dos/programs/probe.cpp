@@ -7,7 +7,7 @@ using namespace helper;
 
 namespace {
 
-constexpr uint16_t carry_flag = 0x0001;
+const uint16_t carry_flag = 0x0001;
 
 uint8_t directory[64];
 uint8_t country[34];

@@ -5,16 +5,14 @@
 //   STACKUSE XXXX   (after the program has run) writes "stack NNNN": the bytes from the first
 //                   one at or above offset XXXX that is no longer A5h to the top of the segment
 //
-// Either way it first writes "segment NNNN", so that the test can see that the segments match.
+// Either way its first line is "segment NNNN", so that the test can see that the segments match.
 #include "helper.h"
 
 using namespace helper;
 
-extern "C" uint8_t __bss_end[];
-
 namespace {
 
-constexpr uint8_t fill = 0xA5;
+const uint8_t fill = 0xA5;
 
 // The hexadecimal word of the command tail; false when there is none.
 bool read_offset(uint16_t psp, uint16_t& offset) {
@@ -30,34 +28,35 @@ bool read_offset(uint16_t psp, uint16_t& offset) {
     return found;
 }
 
-uint16_t stack_pointer() {
-    uint16_t sp;
-    asm volatile("mov %%sp, %0" : "=r"(sp));
-    return sp;
+void put_segment(uint16_t segment) {
+    put_text("segment");
+    put_field(segment);
+    end_line();
 }
 
 } // namespace
 
 void helper_main() {
     const uint16_t segment = own_segment();
-    put_text("segment");
-    put_field(segment);
-    end_line();
     uint16_t offset = 0;
     if (!read_offset(segment, offset)) {
+        put_segment(segment);
         // Below SP only: what lies above is this program's own stack.
-        const auto end = static_cast<uint16_t>(stack_pointer() - 2);
-        for (auto at = static_cast<uint16_t>(offset_of(__bss_end)); at < end; ++at) {
+        const uint16_t below_stack = static_cast<uint16_t>(stack_pointer() - 2);
+        for (uint16_t at = offset_of(storage_end()); at < below_stack; ++at) {
             poke(segment, at, fill);
         }
         return;
     }
-    if (offset < offset_of(__bss_end)) {
-        offset = static_cast<uint16_t>(offset_of(__bss_end));
+    // The scan comes before any output: DOS pushes on this stack for every character written,
+    // and that depth would be taken for the program's.
+    if (offset < offset_of(storage_end())) {
+        offset = offset_of(storage_end());
     }
     while (offset != 0 && peek(segment, offset) == fill) {
         ++offset;
     }
+    put_segment(segment);
     put_text("stack");
     put_field(static_cast<uint16_t>(0x10000 - offset));
     end_line();
