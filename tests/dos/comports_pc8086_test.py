@@ -6,10 +6,7 @@ run (work that has the disk BIOS at its own words of the BIOS data area), then t
 steps. BDA.COM shows the table and the record after every step, STACKUSE.COM the stack of the
 first run of each program; both are the 8086 tree's own helpers (--helper-dir)."""
 
-import argparse
-
 import comports_dosbox_test as dosbox_test
-import dosbox_session
 import pc8086_session
 
 DRIVES = ["A:", "C:"]
@@ -19,15 +16,8 @@ PROGRAMS = [name for name in dosbox_test.PROGRAMS if name != "HOOK.COM"]
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    pc8086_session.add_arguments(parser)
-    pc8086_session.add_machine_arguments(parser)
-    arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    session = pc8086_session.Session(arguments.dos, arguments.floppy, folders, PROGRAMS,
-                                     arguments.emulator, arguments.bios)
+    arguments = pc8086_session.argument_parser().parse_args()
+    folders, session = pc8086_session.session_for(arguments, PROGRAMS)
     steps = ([(dosbox_test.POWER_ON, dosbox_test.POWER_ON)]
              + dosbox_test.machine_table_steps(DRIVES) + dosbox_test.STEPS)
     instruments = dosbox_test.Instruments(folders, False, steps, programs="A:", output="C:")

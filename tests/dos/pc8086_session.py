@@ -23,9 +23,11 @@ emulator (PC8086_DIR names its source), sfdisk (Debian: fdisk), mtools or the fl
 skipped with the reason, and fails instead when CI=true.
 """
 
+import argparse
 import os
 
 from boot_session import BootSession, add_arguments, require_tools  # noqa: F401 (API)
+import dosbox_session
 from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
 
 EMULATOR = "8086tiny"
@@ -44,6 +46,22 @@ PARTITION_TABLE = "label: dos\nstart=63, type=6\n"
 def add_machine_arguments(parser):
     parser.add_argument("--emulator", default="", help="the 8086tiny the build made")
     parser.add_argument("--bios", default="", help="8086tiny's BIOS image")
+
+
+def argument_parser():
+    """The command line of a pc8086_ test: the folders, the DOS and its floppy, the machine."""
+    parser = argparse.ArgumentParser()
+    dosbox_session.Folders.add_arguments(parser)
+    add_arguments(parser)
+    add_machine_arguments(parser)
+    return parser
+
+
+def session_for(arguments, programs):
+    """The folders and a session of that command line, with programs on A:."""
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    return folders, Session(arguments.dos, arguments.floppy, folders, programs,
+                            arguments.emulator, arguments.bios)
 
 
 class Session(BootSession):

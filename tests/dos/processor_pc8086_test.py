@@ -6,8 +6,6 @@ With --check-table, BDA.COM of --helper-dir (which must be 8086 code, as everyth
 first puts in a COM table of 03F8h/02F8h with no record, as the emulated BIOS lists no serial
 ports, and shows the four words after each run: a refusing program leaves them as they are."""
 
-import argparse
-
 import comports_dosbox_test as comports_test
 import dosbox_session
 import pc8086_session
@@ -17,19 +15,13 @@ TABLE = (0x03F8, 0x02F8, 0x0000, 0x0000)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    pc8086_session.add_arguments(parser)
-    pc8086_session.add_machine_arguments(parser)
+    parser = pc8086_session.argument_parser()
     parser.add_argument("--check-table", action="store_true")
     arguments = parser.parse_args()
 
-    folders = dosbox_session.Folders.from_arguments(arguments)
     programs = [name.removesuffix(".COM") for name in dosbox_session.PROGRAM_FILES]
     helpers = ["BDA.COM"] if arguments.check_table else []
-    session = pc8086_session.Session(arguments.dos, arguments.floppy, folders,
-                                     [*dosbox_session.PROGRAM_FILES, *helpers],
-                                     arguments.emulator, arguments.bios)
+    _, session = pc8086_session.session_for(arguments, [*dosbox_session.PROGRAM_FILES, *helpers])
     lines = []
     if arguments.check_table:
         lines += [r"A:\BDA " + " ".join(f"{word:04X}" for word in TABLE) + " > NUL",

@@ -21,6 +21,18 @@ BOOTS = [
 ]
 
 
+def check_boots(checks, session, folders, boots, where=""):
+    """One boot for each of boots, the probe and the report run in it and checked; where tells
+    the machine in the checks' labels."""
+    for what, config_lines, version, hooked in boots:
+        run = dosbox_test.Run(folders, hooked, "A:", session.output_drive)
+        session.run(run.batch_lines(), config_lines=config_lines)
+        label = f"{session.dos.name}{where} {what}: "
+        probe = run.check(checks, session, len(expected_report.PAGES), label)
+        ax = probe.registers("version")["ax"]
+        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), version)
+
+
 def main():
     parser = argparse.ArgumentParser()
     dosbox_session.Folders.add_arguments(parser)
@@ -32,13 +44,7 @@ def main():
                                       dosbox_test.PROGRAMS)
     session.write("KEYS.TXT", dosbox_test.KEYS)
     checks = freedos_session.Checks()
-    for what, config_lines, version, hooked in BOOTS:
-        run = dosbox_test.Run(folders, hooked, "A:", "B:")
-        session.run(run.batch_lines(), config_lines=config_lines)
-        label = f"{session.dos.name} {what}: "
-        probe = run.check(checks, session, len(expected_report.PAGES), label)
-        ax = probe.registers("version")["ax"]
-        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), version)
+    check_boots(checks, session, folders, BOOTS)
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.dos.name} in {len(BOOTS)} boots")
 

@@ -5,10 +5,6 @@ each time. Probe and meter are the 8086 tree's own helpers (--helper-dir), as no
 here; there is no hooked boot, HOOK.COM being 386 code. The programs run from A:, where the report
 measures the drive; their output goes to the hard disk, C:."""
 
-import argparse
-
-import dosbox_session
-import expected_report
 import pc8086_session
 import sysreport_dosbox_test as dosbox_test
 import sysreport_freedos_test as freedos_test
@@ -18,24 +14,11 @@ PROGRAMS = [name for name in dosbox_test.PROGRAMS if name != "HOOK.COM"]
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    pc8086_session.add_arguments(parser)
-    pc8086_session.add_machine_arguments(parser)
-    arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    session = pc8086_session.Session(arguments.dos, arguments.floppy, folders, PROGRAMS,
-                                     arguments.emulator, arguments.bios)
+    arguments = pc8086_session.argument_parser().parse_args()
+    folders, session = pc8086_session.session_for(arguments, PROGRAMS)
     session.write("KEYS.TXT", dosbox_test.KEYS)
     checks = pc8086_session.Checks()
-    for what, config_lines, version, _ in BOOTS:
-        run = dosbox_test.Run(folders, False, "A:", "C:")
-        session.run(run.batch_lines(), config_lines=config_lines)
-        label = f"{session.dos.name} on the 8086 {what}: "
-        probe = run.check(checks, session, len(expected_report.PAGES), label)
-        ax = probe.registers("version")["ax"]
-        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), version)
+    freedos_test.check_boots(checks, session, folders, BOOTS, " on the 8086")
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.dos.name} on the 8086 in "
                   f"{len(BOOTS)} boots")
