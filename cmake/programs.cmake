@@ -78,13 +78,18 @@ function(add_watcom_com_image target dos_name folder)
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
 endfunction()
 
+# The .COM image of an executable, by the rule of this tree's real-mode backend.
+function(add_backend_com_image target dos_name folder)
+    if(DOS_BACKEND STREQUAL "dos8086")
+        add_watcom_com_image(${target} ${dos_name} ${folder})
+    else()
+        add_com_image(${target} ${dos_name} ${folder})
+    endif()
+endfunction()
+
 # A program of the project as a .COM: its library on the real-mode backend.
 function(add_dos_com_program name library dos_name)
     add_executable(${name} $<TARGET_OBJECTS:${library}>)
     target_link_libraries(${name} PRIVATE dos_com_runtime)
-    if(DOS_BACKEND STREQUAL "dos8086")
-        add_watcom_com_image(${name} ${dos_name} com)
-    else()
-        add_com_image(${name} ${dos_name} com)
-    endif()
+    add_backend_com_image(${name} ${dos_name} com)
 endfunction()

@@ -4,8 +4,7 @@ constructor waits in an XI segment for a start-up that never runs it, and every 
 the code segments, disassembled with objdump as 8086 code, is an 8086's: none of the opcodes the
 186 and later added (0Fh, 60h-6Fh with the 66h and 67h prefixes, C0h/C1h, C8h/C9h).
 
-With --build the program is built first (a target left out of the tree's default build), and
-with --expect-refusal the checks must refuse it with a message holding that text."""
+With --expect-refusal the checks must refuse the program with a message holding that text."""
 
 import argparse
 import os
@@ -14,7 +13,6 @@ import subprocess
 import sys
 
 import com_layout
-import dosbox_session
 
 LOAD_OFFSET = 0x100
 # Opcodes the 80186 and later processors added, each with what it is.
@@ -73,16 +71,9 @@ def refusals(com_dir, name):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--com-dir", required=True)
-    parser.add_argument("--build", nargs=3, metavar=("CMAKE", "TREE", "TARGET"))
     parser.add_argument("--expect-refusal", metavar="TEXT")
     parser.add_argument("programs", nargs="+", help="DOS names, e.g. SYSREPRT")
     arguments = parser.parse_args()
-    if arguments.build:
-        cmake, tree, target = arguments.build
-        completed = subprocess.run([cmake, "--build", tree, "--target", target],
-                                   capture_output=True, text=True, check=False)
-        if completed.returncode != 0:
-            dosbox_session.fail(f"building {target}:\n{completed.stdout}{completed.stderr}")
     failed = False
     for name in arguments.programs:
         found = refusals(arguments.com_dir, name)
