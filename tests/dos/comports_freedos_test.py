@@ -6,25 +6,17 @@ steps. BDA.COM shows the table and the record at 0040:00F0 after every step, STA
 stack of the first run of each program. With --hooked, HOOK.COM is armed for every run of the
 two programs."""
 
-import argparse
-
 import comports_dosbox_test as dosbox_test
-import dosbox_session
 import freedos_session
 
 DRIVES = ["A:", "B:"]
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    freedos_session.add_arguments(parser)
+    parser = freedos_session.argument_parser()
     parser.add_argument("--hooked", action="store_true")
     arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
-                                      dosbox_test.PROGRAMS)
+    folders, session = freedos_session.session_for(arguments, dosbox_test.PROGRAMS)
     steps = dosbox_test.machine_table_steps(DRIVES) + dosbox_test.STEPS
     instruments = dosbox_test.Instruments(folders, arguments.hooked, steps, programs="A:",
                                           output="B:")

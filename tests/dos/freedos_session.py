@@ -24,9 +24,11 @@ qemu-system-x86), mtools or the image the test is skipped with the reason, and f
 CI=true. Failures end the test through dosbox_session.fail(); Checks is the DOSBox tests' own.
 """
 
+import argparse
 import shutil
 
 from boot_session import BootSession, add_arguments  # noqa: F401 (part of the API)
+import dosbox_session
 from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
 
 INSTALL_COMMAND = "apt-get install -y qemu-system-x86 mtools"
@@ -35,6 +37,20 @@ EXIT_HELPER = "QEXIT.COM"
 # QEXIT.COM writes 0 to the debug-exit port; QEMU then exits with (0 << 1) | 1.
 EXIT_STATUS = 1
 
+
+
+def argument_parser():
+    """The command line of a QEMU test: the folders, the DOS and its floppy."""
+    parser = argparse.ArgumentParser()
+    dosbox_session.Folders.add_arguments(parser)
+    add_arguments(parser)
+    return parser
+
+
+def session_for(arguments, programs):
+    """The folders and a session of that command line, with programs on A:."""
+    folders = dosbox_session.Folders.from_arguments(arguments)
+    return folders, Session(arguments.dos, arguments.floppy, folders, programs)
 
 class Session(BootSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""

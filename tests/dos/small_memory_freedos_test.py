@@ -5,10 +5,8 @@ it) must give "Not enough memory for this program.", return code 1 and nothing w
 block; a block just big enough, with room for the environment copy, must give the whole report,
 byte for byte against SYSPROBE.COM started the same way, and the COM tool's message."""
 
-import argparse
 import re
 
-import dosbox_session
 import expected_report
 import freedos_session
 import sysreport_dosbox_test as report_test
@@ -37,12 +35,9 @@ def split_run(checks, what, text):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    freedos_session.add_arguments(parser)
-    arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
+    arguments = freedos_session.argument_parser().parse_args()
+    folders, session = freedos_session.session_for(
+        arguments, ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
     report_need = paragraphs_needed(folders, "SYSREPRT")
     tool_need = paragraphs_needed(folders, "COMSWAP")
     # (output file, paragraphs, program, keys); the probe in the report's block, so that DOS
@@ -60,8 +55,6 @@ def main():
         keys_input = r" < A:\KEYS.TXT" if keys else ""
         lines.append(rf"A:\SMALLMEM {paragraphs:04X} A:\{program}.COM{keys_input} > B:\{output}.TXT")
 
-    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
-                                      ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
     session.write("KEYS.TXT", report_test.KEYS)
     session.run(lines, serial_ports=2)
     checks = freedos_session.Checks()

@@ -5,9 +5,6 @@ more as the DOS starts with HOOK.COM armed for the report's run. STACKUSE.COM me
 stack each time. The programs run from A:, where the report measures the drive; their output
 goes to B:."""
 
-import argparse
-
-import dosbox_session
 import expected_report
 import freedos_session
 import sysreport_dosbox_test as dosbox_test
@@ -34,14 +31,8 @@ def check_boots(checks, session, folders, boots, where=""):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    freedos_session.add_arguments(parser)
-    arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    session = freedos_session.Session(arguments.dos, arguments.floppy, folders,
-                                      dosbox_test.PROGRAMS)
+    arguments = freedos_session.argument_parser().parse_args()
+    folders, session = freedos_session.session_for(arguments, dosbox_test.PROGRAMS)
     session.write("KEYS.TXT", dosbox_test.KEYS)
     checks = freedos_session.Checks()
     check_boots(checks, session, folders, BOOTS)
