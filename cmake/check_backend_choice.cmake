@@ -51,6 +51,16 @@ configure(unknown_backend 1 "Unknown DOS_BACKEND 'dos': choose host, dos386 or d
 configure(toolchain_8086_without_open_watcom 1
           "OPEN_WATCOM_DIR '${WORK_DIR}' holds no Open Watcom v2 for Linux" ""
           -DCMAKE_TOOLCHAIN_FILE=${toolchain_8086} -DOPEN_WATCOM_DIR=${WORK_DIR})
+# Alone, it looks for Open Watcom as the host build does, and says so when there is none.
+set(path $ENV{PATH})
+set(watcom $ENV{WATCOM})
+set(ENV{PATH} /usr/bin:/bin)
+unset(ENV{WATCOM})
+configure(toolchain_8086_nothing_installed 1
+          "Open Watcom v2 not found (no OPEN_WATCOM_DIR, no WATCOM, no wpp and wlink on PATH): install" ""
+          -DCMAKE_TOOLCHAIN_FILE=${toolchain_8086})
+set(ENV{PATH} ${path})
+set(ENV{WATCOM} ${watcom})
 if(OPEN_WATCOM_DIR)
     configure(toolchain_8086_alone 0 "Build files have been written" dos8086
               -DCMAKE_TOOLCHAIN_FILE=${toolchain_8086} -DOPEN_WATCOM_DIR=${OPEN_WATCOM_DIR})

@@ -7,7 +7,7 @@
 # -g=DGROUP: code in the data's group, as a .COM has one segment for both. -x: ignore the INCLUDE
 # variable. -zastd=c++11: static_assert and nullptr.
 set(CMAKE_CXX_FLAGS_INIT
-    "-zq -bt=dos -ms -0 -os -s -zl -zls -zm -d0 -xbsa -g=DGROUP -x -zastd=c++11 -i=${OPEN_WATCOM_DIR}/h")
+    "-zq -bt=dos -ms -0 -os -s -zl -zls -zm -d0 -xbsa -g=DGROUP -x -zastd=c++11 -i=${OPEN_WATCOM_ROOT}/h")
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
     set(CMAKE_CXX_FLAGS_${config}_INIT "")
     set(CMAKE_EXE_LINKER_FLAGS_${config}_INIT "")
@@ -22,6 +22,6 @@ set(CMAKE_CXX_COMPILE_OBJECT "<CMAKE_CXX_COMPILER> <DEFINES> <INCLUDES> <FLAGS> 
 # drops the functions that nothing calls.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "option start=start_ option eliminate order clname PSP clname CODE segment BEGTEXT clname DATA clname BSS")
-set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "library ${OPEN_WATCOM_DIR}/lib286/dos/clibs.lib")
+set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "library ${OPEN_WATCOM_ROOT}/lib286/dos/clibs.lib")
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_LINKER> option quiet format dos com name <TARGET> option map=<TARGET_BASE>.map <LINK_FLAGS> file {<OBJECTS>} <LINK_LIBRARIES>")

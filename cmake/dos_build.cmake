@@ -12,26 +12,19 @@ endif()
 
 include(ExternalProject)
 
-# Open Watcom v2's Linux tools: ../shared/openwatcom beside the source tree when it is there, else
-# the folder the WATCOM variable names, as Open Watcom's own setup scripts set it. Beside the tree
-# itself, also when it is reached through a symbolic link.
-file(REAL_PATH ${PROJECT_SOURCE_DIR} source_dir)
-cmake_path(APPEND source_dir .. shared openwatcom OUTPUT_VARIABLE shared_open_watcom)
-cmake_path(NORMAL_PATH shared_open_watcom)
-if(IS_DIRECTORY ${shared_open_watcom})
-    set(open_watcom_default ${shared_open_watcom})
-else()
-    set(open_watcom_default "$ENV{WATCOM}")
-endif()
-set(OPEN_WATCOM_DIR "${open_watcom_default}" CACHE PATH
-    "Open Watcom v2 folder (binl64/, h/, lib286/) of the 8086 build; empty leaves that build out")
-if(EXISTS "${OPEN_WATCOM_DIR}/binl64/wpp" AND EXISTS "${OPEN_WATCOM_DIR}/binl64/wlink")
+set(OPEN_WATCOM_DIR "" CACHE PATH
+    "Open Watcom v2 folder (binl64/, h/, lib286/) of the 8086 build; empty: WATCOM, then PATH")
+include(cmake/open_watcom.cmake)
+find_open_watcom()
+if(OPEN_WATCOM_ROOT)
     set(DOS8086_BUILT ON)
+    message(STATUS "Open Watcom v2 for the 8086 build: ${OPEN_WATCOM_ROOT}")
 else()
     set(DOS8086_BUILT OFF)
-    set(DOS8086_MISSING "Open Watcom v2 not found (OPEN_WATCOM_DIR='${OPEN_WATCOM_DIR}')")
-    message(STATUS "${DOS8086_MISSING}: the 8086 build is left out, and the distribution files "
-                   "are made from the 386 build")
+    set(DOS8086_MISSING "${OPEN_WATCOM_MISSING}")
+    message(STATUS "${DOS8086_MISSING}: the 8086 build and its tests are left out, and the "
+                   "distribution files are made from the 386 build; for the 8086 build, "
+                   "${OPEN_WATCOM_INSTALL_HINT}")
 endif()
 
 get_property(dos_program_names GLOBAL PROPERTY dos_program_names)
@@ -61,7 +54,7 @@ endfunction()
 add_dos_tree(dos386 dos386 ${dos386_toolchain})
 add_custom_target(dos_programs DEPENDS dos386_programs)
 if(DOS8086_BUILT)
-    add_dos_tree(dos8086 dos ${dos8086_toolchain} -DOPEN_WATCOM_DIR=${OPEN_WATCOM_DIR})
+    add_dos_tree(dos8086 dos ${dos8086_toolchain} -DOPEN_WATCOM_DIR=${OPEN_WATCOM_ROOT})
     add_dependencies(dos_programs dos8086_programs)
     set(shipped_build dos8086)
 else()

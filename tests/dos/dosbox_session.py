@@ -59,12 +59,19 @@ exit
 """
 
 
-def unavailable(message):
-    """Something the test needs is missing: the test is skipped, or fails when run under CI."""
-    if os.environ.get("CI") == "true":
-        fail(message)
+def skip(message):
+    """The test cannot run here, under CI too: it needs what no package installs (Open Watcom, an
+    8086 emulator), and this machine has none."""
     print(f"SKIP: {message}")
     sys.exit(SKIP_RETURN_CODE)
+
+
+def unavailable(message):
+    """Something the test needs is missing: the test is skipped, or fails when run under CI, whose
+    install step brings every package the tests take."""
+    if os.environ.get("CI") == "true":
+        fail(message)
+    skip(message)
 
 
 def find_dosbox():

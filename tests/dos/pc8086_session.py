@@ -1,8 +1,10 @@
-"""A DOS booted on an 8086: 8086tiny, an emulated PC XT with its own BIOS, built by the tests from
-its source. FreeDOS or Enhanced DR-DOS, whichever floppy the test is given (boot_session.DOSES).
+"""A DOS booted on an 8086: an emulated PC XT with its own BIOS, installed by the user and named by
+the build (PC8086_EMULATOR, PC8086_BIOS). FreeDOS or Enhanced DR-DOS, whichever floppy the test is
+given (boot_session.DOSES).
 
-Each boot is a fresh machine, headless (the emulator's screen and keyboard are its standard output
-and input, both redirected). A: is a writable copy of the floppy holding the programs, the files
+The emulator is run as 8086tiny is: `EMULATOR BIOS FLOPPY HARD-DISK`, its screen and keyboard its
+standard output and input, stopping when the processor reaches 0000:0000. Each boot is a fresh
+machine, headless (both redirected). A: is a writable copy of the floppy holding the programs, the files
 given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT; C: is a blank hard disk for the
 output files (one FAT partition on a 20-cylinder, 16-head, 63-sector image, from which the BIOS
 takes its geometry). AUTOEXEC.BAT ends by writing C:\\BOOTEND.TXT and running OFF.COM, five
@@ -19,8 +21,8 @@ bytes of this module's own (JMP FAR 0000:0000): the emulator stops when the proc
     session.close()
 
 The emulator's BIOS lists no serial ports: the words at 0040:0000 and 0040:0002 are 0. Without the
-emulator (PC8086_DIR names its source), sfdisk (Debian: fdisk), mtools or the floppy the test is
-skipped with the reason, and fails instead when CI=true.
+emulator or its BIOS the test is skipped with the reason, under CI too, as no package installs
+one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fails when CI=true.
 """
 
 import argparse
@@ -28,9 +30,9 @@ import os
 
 from boot_session import BootSession, add_arguments, require_tools  # noqa: F401 (API)
 import dosbox_session
-from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
+from dosbox_session import Checks, fail, skip  # noqa: F401 (Checks is part of the API)
 
-EMULATOR = "8086tiny"
+EMULATOR = "the 8086 emulator"
 EXIT_PROGRAM = "OFF.COM"
 EXIT_BYTES = bytes([0xEA, 0x00, 0x00, 0x00, 0x00])
 END_MARK = "BOOTEND.TXT"
@@ -44,8 +46,8 @@ PARTITION_TABLE = "label: dos\nstart=63, type=6\n"
 
 
 def add_machine_arguments(parser):
-    parser.add_argument("--emulator", default="", help="the 8086tiny the build made")
-    parser.add_argument("--bios", default="", help="8086tiny's BIOS image")
+    parser.add_argument("--emulator", default="", help="the 8086 emulator's program")
+    parser.add_argument("--bios", default="", help="its BIOS image")
 
 
 def argument_parser():
@@ -71,12 +73,11 @@ class Session(BootSession):
 
     def __init__(self, dos, floppy, folders, programs, emulator, bios):
         if not emulator or not os.access(emulator, os.X_OK):
-            unavailable(f"no {EMULATOR} was built ('{emulator}'): configure the build with "
-                        "-DPC8086_DIR=/path/to/pc8086, the folder of 8086tiny.c and bios, and a "
-                        "C compiler")
+            skip(f"no 8086 emulator at '{emulator}': configure the build with "
+                 "-DPC8086_EMULATOR=/path/to/the/emulator -DPC8086_BIOS=/path/to/its/bios")
         if not bios or not os.path.isfile(bios):
-            unavailable(f"no {EMULATOR} BIOS at '{bios}': configure the build with "
-                        "-DPC8086_DIR=/path/to/pc8086")
+            skip(f"no 8086 emulator BIOS at '{bios}': configure the build with "
+                 "-DPC8086_BIOS=/path/to/its/bios")
         require_tools(["sfdisk"], "apt-get install -y fdisk")
         self.emulator, self.bios = emulator, bios
         super().__init__(dos, floppy, folders, programs, exit_files={EXIT_PROGRAM: EXIT_BYTES},
