@@ -130,7 +130,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "   table only, kept in a state file until the host restarts: no serial\n"
        "   device and no other program sees the change.\n"
        "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox\n"
-       "on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}.")
+       "on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}.\n"
+       "${DOS_PACKAGE_BUILD_NOTE}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The install runs with the package's own prefix and a staging DESTDIR, so that what it fills in
 # (the manual pages' paths) names the folders the package installs to.

@@ -65,19 +65,40 @@ endif()
 set(dos_com_dir ${${shipped_build}_com_dir})
 list(TRANSFORM dos_program_files PREPEND "${dos_com_dir}/" OUTPUT_VARIABLE dos_com_files)
 set(DOS_SHIPPED_BUILD ${shipped_build})
+# Every test bed runs the shipped build; the 8086 machine, which only a user can install, is not
+# claimed.
+set(tested_on "DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU and under Bochs")
 if(shipped_build STREQUAL "dos8086")
     set(DOS_RUNS_ON "any PC from the 8088 on")
-    set(DOS_BUILD_SENTENCE "It is the 8086 build, which runs on every PC from the 8088 on.")
+    set(DOS_BUILD_SENTENCE "It is the 8086 build, which runs on every PC from the 8088 on: its \
+code is checked to hold 8086 instructions only. It was tested on ${tested_on}.")
     set(DOS_PROCESSOR_ITEM "")
+    # Lines of README.TXT, which has CR LF line ends.
+    string(CONCAT DOS_BUILD_NOTE
+           "These are the programs of the 8086 build: their code is checked to hold\r\n"
+           "8086 instructions only. They were tested on DOSBox, and on FreeDOS and\r\n"
+           "Enhanced DR-DOS under QEMU and under Bochs.\r\n")
+    # Lines of the Debian package's description.
+    string(CONCAT DOS_PACKAGE_BUILD_NOTE
+           "They are the 8086 build, checked to hold 8086 instructions only, and\n"
+           "were tested on DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU\n"
+           "and under Bochs.")
 else()
     set(DOS_RUNS_ON "a PC with a 386 or later")
     set(DOS_BUILD_SENTENCE "It is the 386 build, made where Open Watcom was not at hand: it needs a \
-386 or later, and on an older processor it writes one line saying so and ends with code 1.")
-    # Lines of README.TXT, which has CR LF line ends.
+386 or later, and on an older processor it writes one line saying so and ends with code 1. It was \
+tested on ${tested_on}.")
     string(CONCAT DOS_PROCESSOR_ITEM
            "- Processor. This is the 386 build: the programs need a 386 or later. On\r\n"
            "  an older processor each one writes \"This program needs a 386 or later\r\n"
            "  processor.\" and ends with return code 1.\r\n")
+    string(CONCAT DOS_BUILD_NOTE
+           "These are the programs of the 386 build, which needs a 386 or later. They\r\n"
+           "were tested on DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU and\r\n"
+           "under Bochs.\r\n")
+    string(CONCAT DOS_PACKAGE_BUILD_NOTE
+           "They are the 386 build, which needs a 386 or later, and were tested on\n"
+           "DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU and under Bochs.")
 endif()
 
 # Each build's sizes against its budgets; a measurement, not a test. The lists go to the script
