@@ -32,27 +32,10 @@ void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, 
 }
 
 constexpr const char* call_names[] = {
-    "display_char",
-    "display_string",
-    "read_key_echo",
-    "get_default_drive",
-    "set_default_drive",
-    "get_current_directory",
-    "get_disk_free_space",
-    "get_verify_flag",
-    "get_date",
-    "get_time",
-    "get_version",
-    "get_break_flag",
-    "get_interrupt_vector",
-    "get_country_info",
-    "end_program",
-    "terminate_program",
-    "peek_byte",
-    "peek_word",
-    "poke_word",
+#define FAKE_DOS_CALL_NAME(name) #name,
+    FAKE_DOS_CALLS(FAKE_DOS_CALL_NAME)
+#undef FAKE_DOS_CALL_NAME
 };
-static_assert(sizeof call_names / sizeof call_names[0] == size_t(Call::poke_word) + 1);
 
 std::string describe(const Event& event) {
     char buffer[64];

@@ -13,26 +13,35 @@
 
 namespace fake {
 
+// Every request the fake records, once: the enum and the names its records print both come
+// from this list.
+// clang-format off
+#define FAKE_DOS_CALLS(call) \
+    call(display_char) \
+    call(display_string) \
+    call(read_key_echo) \
+    call(get_default_drive) \
+    call(set_default_drive) \
+    call(get_current_directory) \
+    call(get_disk_free_space) \
+    call(get_verify_flag) \
+    call(get_date) \
+    call(get_time) \
+    call(get_version) \
+    call(get_break_flag) \
+    call(get_interrupt_vector) \
+    call(get_country_info) \
+    call(end_program) \
+    call(terminate_program) \
+    call(peek_byte) \
+    call(peek_word) \
+    call(poke_word)
+// clang-format on
+
 enum class Call {
-    display_char,
-    display_string,
-    read_key_echo,
-    get_default_drive,
-    set_default_drive,
-    get_current_directory,
-    get_disk_free_space,
-    get_verify_flag,
-    get_date,
-    get_time,
-    get_version,
-    get_break_flag,
-    get_interrupt_vector,
-    get_country_info,
-    end_program,
-    terminate_program,
-    peek_byte,
-    peek_word,
-    poke_word,
+#define FAKE_DOS_CALL_ENUMERATOR(name) name,
+    FAKE_DOS_CALLS(FAKE_DOS_CALL_ENUMERATOR)
+#undef FAKE_DOS_CALL_ENUMERATOR
 };
 
 struct Event {

@@ -74,16 +74,6 @@ TEST(ConsolePrimitives, ScrollClearIsTwentyFiveLineEnds) {
     EXPECT_EQ(written_by(scroll_clear), expected);
 }
 
-TEST(LineForms, ValueLabelsPutEveryValueInColumn42) {
-    constexpr Label padded = "Short                                  : $";
-    constexpr Label full = "Exactly thirty-nine characters long....: $";
-    for (const char* label : {padded.chars, full.chars}) {
-        const std::string text = written_by([&] { dos::display_string(label); });
-        EXPECT_EQ(text.size(), value_label_width);
-        EXPECT_EQ(text.substr(39), ": ");
-    }
-}
-
 TEST(LineForms, ValueForms) {
     struct FormCase {
         std::function<void()> write;

@@ -143,4 +143,27 @@ TEST(ReportDriver, RefusedCountryRecordEndsWithTheMessageAndNoLineEnd) {
     EXPECT_EQ(fake::count(fake::Call::read_key_echo), 3u);
 }
 
+// Every value line of every page puts its value in column 42, after its label's ": ". The start
+// line of page one and the lines without a value (headings, listed strings) are no value lines.
+TEST(ReportDriver, EveryValueOfTheReportStartsInColumn42) {
+    machine("abc");
+    fake::run_program();
+    const std::string out = fake::output();
+    size_t value_lines = 0;
+    for (size_t start = 0, end; (end = out.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        const std::string line = out.substr(start, end - start);
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.starts_with("Program Started : ")) {
+            continue;
+        }
+        EXPECT_EQ(colon, 39u) << line;
+        // No value of this machine starts with a space; an empty one ends the line at the label.
+        EXPECT_TRUE(line.size() == 41 || line[41] != ' ') << line;
+        ++value_lines;
+    }
+    // Page one 3, page two 15, page three 8, page four 9.
+    EXPECT_EQ(value_lines, 35u);
+}
+
 } // namespace
