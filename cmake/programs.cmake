@@ -27,11 +27,11 @@ endif()
 # Program code runs on bare DOS: no heap, exceptions, RTTI or hosted library. The host build uses
 # the same flags, so a slip fails here rather than in the DOS build. Without the C++ library's
 # headers only the compiler's own freestanding C headers (stdint.h, stddef.h) remain. The 8086
-# toolchain's own flags say the same to Open Watcom.
+# toolchain's own flags say the same to Open Watcom, and the dialect check gives GCC these too.
+set(freestanding_flags -ffreestanding -fno-exceptions -fno-rtti -nostdinc++ -fno-threadsafe-statics)
 add_library(freestanding_program INTERFACE)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "OpenWatcom")
-    target_compile_options(freestanding_program INTERFACE -ffreestanding -fno-exceptions -fno-rtti
-                                                          -nostdinc++ -fno-threadsafe-statics)
+    target_compile_options(freestanding_program INTERFACE ${freestanding_flags})
 endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
@@ -49,6 +49,8 @@ function(add_dos_program name library)
         # The .COM of the same name, built by the DOS trees, for the tests and the install.
         set_property(GLOBAL APPEND PROPERTY dos_program_targets ${name})
         set_property(GLOBAL APPEND PROPERTY dos_program_names ${ARGN})
+        # Its program code, for the test that checks it in the dialect Open Watcom takes.
+        set_property(GLOBAL APPEND PROPERTY dos_program_libraries ${library})
     else()
         add_dos_com_program(${name} ${library} ${ARGN})
     endif()

@@ -3,7 +3,9 @@
 // build). Program code uses these names and nothing else that only one of them takes.
 #pragma once
 
-#if defined(__WATCOMC__)
+// PROGRAM_DIALECT_OPEN_WATCOM gives GCC Open Watcom's branch: the test program_dialect defines it
+// to compile program code as C++98 with the names Open Watcom sees.
+#if defined(__WATCOMC__) || defined(PROGRAM_DIALECT_OPEN_WATCOM)
 
 // Constant data of static storage; without constexpr Open Watcom still initialises it at compile
 // time, as long as nothing in it needs a constructor.
