@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dos_services.h"
-#include "sim/memory.h"
+#include "address_space/memory.h"
 
 #include <array>
 #include <cstdint>
