@@ -3,6 +3,7 @@
 // first touch of those words until it ends, and replaces the file whole, so concurrent runs
 // follow one another and a crash leaves either the old record or the new one.
 #include "machine.h"
+#include "posix_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -78,32 +79,12 @@ char state_text[largest_state_file + 1];
 
 bool is_absolute(const char* path) { return path && path[0] == '/'; }
 
-// Reads a small file whole into buffer; its size, or -1 with errno set when it cannot be read.
-// A file larger than the buffer reads as the buffer's size.
-ssize_t read_small_file(int fd, char* buffer, size_t capacity) {
-    size_t size = 0;
-    while (size < capacity) {
-        const ssize_t got = read(fd, buffer + size, capacity - size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        size += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(size);
-}
-
 Span read_boot_id() {
     const int fd = open(boot_id_path, O_RDONLY | O_CLOEXEC);
     ssize_t size = -1;
     int error = errno;
     if (fd >= 0) {
-        size = read_small_file(fd, boot_id_text, largest_boot_id);
+        size = read_fully(fd, boot_id_text, largest_boot_id);
         error = errno;
         close(fd);
     }
@@ -125,7 +106,7 @@ uint16_t host_port_base(const PowerOnPort& port) {
         return port.fallback;
     }
     char text[65];
-    const ssize_t size = read_small_file(fd, text, sizeof text - 1);
+    const ssize_t size = read_fully(fd, text, sizeof text - 1);
     close(fd);
     if (size < 0) {
         return port.fallback;
@@ -248,7 +229,7 @@ Span read_state_file() {
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         reject_state_file("it is not a regular file");
     }
-    const ssize_t size = read_small_file(fd, state_text, sizeof state_text);
+    const ssize_t size = read_fully(fd, state_text, sizeof state_text);
     const int error = errno;
     close(fd);
     if (size < 0) {
@@ -392,22 +373,6 @@ size_t format_state(const BiosState& state) {
          std::strerror(error));
 }
 
-void write_all(int fd, const char* text, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t written = write(fd, text + done, size - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            close(fd);
-            fail_to_store("write", error);
-        }
-        done += static_cast<size_t>(written);
-    }
-}
-
 // The new text goes to a file of its own, reaches the disk, and only then takes the old one's name.
 void replace_state_file(const char* text, size_t size) {
     const int fd = openat(directory_fd, temporary_name,
@@ -415,7 +380,10 @@ void replace_state_file(const char* text, size_t size) {
     if (fd < 0) {
         fail_to_store("write", errno);
     }
-    write_all(fd, text, size);
+    if (const int error = write_fully(fd, text, size); error != 0) {
+        close(fd);
+        fail_to_store("write", error);
+    }
     if (fsync(fd) != 0) {
         const int error = errno;
         close(fd);

@@ -1,6 +1,7 @@
 // Drive C: of the simulated machine: the host file system holding the working directory.
 #include "file_system.h"
 #include "machine.h"
+#include "posix_io.h"
 
 #include "dos_services.h"
 
@@ -46,17 +47,17 @@ void read_mountinfo(HeapText& text) {
             }
             text.data = larger;
         }
-        const ssize_t got = read(fd, text.data + text.size, capacity - text.size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got < 0) {
-                text.size = 0;
-            }
+        // A read that leaves room has met the end of the file.
+        const size_t room = capacity - text.size;
+        const ssize_t got = read_fully(fd, text.data + text.size, room);
+        if (got < 0) {
+            text.size = 0;
             break;
         }
         text.size += static_cast<size_t>(got);
+        if (static_cast<size_t>(got) < room) {
+            break;
+        }
     }
     close(fd);
 }

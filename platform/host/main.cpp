@@ -2,10 +2,10 @@
 // of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
 // here, before the machine starts, so that asking changes nothing.
 #include "machine.h"
+#include "posix_io.h"
 
 #include "dos_services.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -58,18 +58,10 @@ const char* base_name(const char* path) {
 
 // Help goes to standard output; a write that fails is reported as the programs report it.
 void write_out(const char* text, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, text, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
-                         std::strerror(written < 0 ? errno : EIO));
-            std::exit(1);
-        }
-        text += written;
-        size -= static_cast<size_t>(written);
+    if (const int error = host::write_fully(STDOUT_FILENO, text, size); error != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
+                     std::strerror(error));
+        std::exit(1);
     }
 }
 
