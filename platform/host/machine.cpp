@@ -70,11 +70,6 @@ void set_program_segment_prefix(uint16_t psp, uint16_t environment) {
     machine_memory.write_byte(psp, 0x0081, 0x0D); // empty command tail
 }
 
-const char* base_name(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 struct ProgramPath {
     char text[longest_program_path + 1];
 };
@@ -93,6 +88,11 @@ ProgramPath dos_program_path(const char* argv0) {
 EnvironmentBlock environment_block;
 
 } // namespace
+
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
 sim::Memory& memory() { return machine_memory; }
 uint16_t psp_segment() { return program_segment; }

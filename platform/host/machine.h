@@ -22,6 +22,9 @@ inline constexpr uint8_t drive_c = 2;
 inline constexpr uint8_t verify_setting = 0;
 inline constexpr uint8_t break_setting = 0;
 
+// What follows the last '/' of a path: the name a program was invoked by.
+const char* base_name(const char* path);
+
 sim::Memory& memory();
 uint16_t psp_segment();
 const char* program_name();

@@ -51,11 +51,6 @@ constexpr Description descriptions[] = {
      true},
 };
 
-const char* base_name(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 // Help goes to standard output; a write that fails is reported as the programs report it.
 void write_out(const char* text, size_t size) {
     if (const int error = host::write_fully(STDOUT_FILENO, text, size); error != 0) {
@@ -130,7 +125,7 @@ void show_argument(const char* argument, char* out, size_t size) {
     }
     char shown[256];
     show_argument(argument, shown, sizeof shown);
-    const char* name = base_name(invoked_as);
+    const char* name = host::base_name(invoked_as);
     std::fprintf(stderr, "%s: takes no arguments, not '%s'; see '%s --help'\n", name, shown, name);
     std::exit(usage_status);
 }
