@@ -1,4 +1,5 @@
 // Standard output and the keyboard of the simulated machine.
+#include "failure.h"
 #include "line_ends.h"
 #include "machine.h"
 #include "posix_io.h"
@@ -64,7 +65,7 @@ void write_all(const char* data, size_t size) {
             end_by_broken_pipe();
         }
         pending_size = 0;
-        fail("cannot write to standard output: %s", std::strerror(error));
+        fail(failure_status, "cannot write to standard output: %s", std::strerror(error));
     }
 }
 

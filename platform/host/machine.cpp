@@ -2,20 +2,15 @@
 
 #include "dos_services.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace host {
 namespace {
 
 sim::Memory machine_memory;
 uint16_t program_segment = 0;
-const char* name = "dos";
 bool persistent_area_loaded = false;
 
 struct VectorSetting {
@@ -96,7 +91,6 @@ const char* base_name(const char* path) {
 
 sim::Memory& memory() { return machine_memory; }
 uint16_t psp_segment() { return program_segment; }
-const char* program_name() { return name; }
 
 void build_environment_block(const char* const* environment, const char* program_path,
                              EnvironmentBlock& block) {
@@ -124,8 +118,6 @@ void build_environment_block(const char* const* environment, const char* program
 }
 
 void boot(const char* const* environment, const char* argv0) {
-    name = base_name(argv0);
-
     machine_memory.clear();
     set_interrupt_vectors();
     set_bios_data_area();
@@ -153,27 +145,6 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
     }
     flush_console();
     std::exit(return_code);
-}
-
-// The line goes out in one write, so that lines of programs run at once never mix; one too long
-// for the buffer is cut.
-[[noreturn]] void fail(const char* format, ...) {
-    char line[8192];
-    constexpr size_t room = sizeof line - 1; // the line end always fits
-    size_t length = 0;
-    const auto add = [&](int written) {
-        if (written > 0) {
-            length = std::min(room, length + static_cast<size_t>(written));
-        }
-    };
-    add(std::snprintf(line, room + 1, "%s: ", name));
-    std::va_list arguments;
-    va_start(arguments, format);
-    add(std::vsnprintf(line + length, room + 1 - length, format, arguments));
-    va_end(arguments);
-    line[length++] = '\n';
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line, length);
-    std::_Exit(1);
 }
 
 namespace {

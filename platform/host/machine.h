@@ -27,7 +27,6 @@ const char* base_name(const char* path);
 
 sim::Memory& memory();
 uint16_t psp_segment();
-const char* program_name();
 
 // DOS writes a program path as "C:\NAME.COM": at most 8 characters of name.
 inline constexpr size_t longest_program_path = 15;
@@ -64,8 +63,5 @@ size_t state_directory(char* path, size_t size);
 void install_console();
 
 [[noreturn]] void shut_down(uint8_t return_code);
-// One line on standard error, "name: " and the message, then exit code 1: the machine itself
-// has failed.
-[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace host

@@ -1,6 +1,7 @@
 // The process entry of the host build. The program code reads no command line, as a DOS program
 // of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
 // here, before the machine starts, so that asking changes nothing.
+#include "failure.h"
 #include "machine.h"
 #include "posix_io.h"
 
@@ -54,9 +55,8 @@ constexpr Description descriptions[] = {
 // Help goes to standard output; a write that fails is reported as the programs report it.
 void write_out(const char* text, size_t size) {
     if (const int error = host::write_fully(STDOUT_FILENO, text, size); error != 0) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
-                     std::strerror(error));
-        std::exit(1);
+        host::fail(host::failure_status, "cannot write to standard output: %s",
+                   std::strerror(error));
     }
 }
 
@@ -113,6 +113,9 @@ void show_argument(const char* argument, char* out, size_t size) {
 
 // The first argument decides, as with getopt: --help, --version, or a refusal of the rest.
 [[noreturn]] void answer_command_line(const char* invoked_as, const char* argument) {
+    // Help and version that cannot be written are reported under the name the program is built
+    // with; an argument it does not take, under the name it was invoked by.
+    host::name_failures(program);
     if (std::strcmp(argument, "--help") == 0) {
         print_help();
         std::exit(0);
@@ -126,8 +129,8 @@ void show_argument(const char* argument, char* out, size_t size) {
     char shown[256];
     show_argument(argument, shown, sizeof shown);
     const char* name = host::base_name(invoked_as);
-    std::fprintf(stderr, "%s: takes no arguments, not '%s'; see '%s --help'\n", name, shown, name);
-    std::exit(usage_status);
+    host::name_failures(name);
+    host::fail(usage_status, "takes no arguments, not '%s'; see '%s --help'", shown, name);
 }
 
 } // namespace
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         answer_command_line(invoked_as, argv[1]);
     }
+    host::name_failures(host::base_name(invoked_as));
     host::install_console();
     host::boot(environ, invoked_as);
     program_entry();
