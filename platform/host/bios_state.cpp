@@ -2,6 +2,7 @@
 // in a small per-user text file until the host restarts. A run holds the file's lock from its
 // first touch of those words until it ends, and replaces the file whole, so concurrent runs
 // follow one another and a crash leaves either the old record or the new one.
+#include "bios_state.h"
 #include "failure.h"
 #include "machine.h"
 #include "posix_io.h"

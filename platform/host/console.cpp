@@ -1,7 +1,7 @@
 // Standard output and the keyboard of the simulated machine.
+#include "console.h"
 #include "failure.h"
 #include "line_ends.h"
-#include "machine.h"
 #include "posix_io.h"
 
 #include "dos_services.h"

@@ -1,6 +1,5 @@
 // Drive C: of the simulated machine: the host file system holding the working directory.
 #include "file_system.h"
-#include "machine.h"
 #include "posix_io.h"
 
 #include "dos_services.h"
@@ -14,6 +13,13 @@
 
 namespace host {
 namespace {
+
+// Drives A: to E: as DOS 5 sets them up by default; only C: holds a file system, and it is the
+// default drive throughout.
+constexpr uint8_t logical_drives = 5;
+constexpr uint8_t drive_c = 2;
+// Write verify, off as DOS starts.
+constexpr uint8_t verify_setting = 0;
 
 // The invalid-drive answer of the free-space call; the three values DOS leaves alone read 0 here.
 constexpr dos::DiskFreeSpace invalid_drive = {0xFFFF, 0, 0, 0};

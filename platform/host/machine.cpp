@@ -1,4 +1,6 @@
 #include "machine.h"
+#include "bios_state.h"
+#include "console.h"
 
 #include "dos_services.h"
 
@@ -90,7 +92,6 @@ const char* base_name(const char* path) {
 }
 
 sim::Memory& memory() { return machine_memory; }
-uint16_t psp_segment() { return program_segment; }
 
 void build_environment_block(const char* const* environment, const char* program_path,
                              EnvironmentBlock& block) {
@@ -132,12 +133,6 @@ void boot(const char* const* environment, const char* argv0) {
     machine_memory.set_program_segment(program_segment);
 }
 
-bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
-    const uint32_t linear = sim::linear_address(segment, offset);
-    const uint32_t base = sim::linear_address(bios_data_segment, 0);
-    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
-}
-
 // The lasting words are stored first, so no output claims a change that could not be kept.
 [[noreturn]] void shut_down(uint8_t return_code) {
     if (persistent_area_loaded) {
@@ -148,6 +143,14 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
 }
 
 namespace {
+
+// The COM table at 0040:0000 and its save area at 0040:00F0, which outlive a run.
+bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = sim::linear_address(segment, offset);
+    const uint32_t base = sim::linear_address(bios_data_segment, 0);
+    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
+}
+
 void touch(uint16_t segment, uint16_t offset) {
     if (!persistent_area_loaded &&
         (is_persistent_bios_word(segment, offset) ||
@@ -162,7 +165,7 @@ void touch(uint16_t segment, uint16_t offset) {
 
 namespace dos {
 
-uint16_t entry_psp_segment() { return host::psp_segment(); }
+uint16_t entry_psp_segment() { return host::program_segment; }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
     host::touch(segment, offset);

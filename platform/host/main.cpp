@@ -1,6 +1,8 @@
 // The process entry of the host build. The program code reads no command line, as a DOS program
 // of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
 // here, before the machine starts, so that asking changes nothing.
+#include "bios_state.h"
+#include "console.h"
 #include "failure.h"
 #include "machine.h"
 #include "posix_io.h"
