@@ -2,8 +2,8 @@
 // written, in order.
 #pragma once
 
+#include "address_space/memory.h"
 #include "dos_services.h"
-#include "sim/memory.h"
 
 #include <array>
 #include <cstdint>

@@ -2,10 +2,14 @@
 // in a small per-user text file until the host restarts. A run holds the file's lock from its
 // first touch of those words until it ends, and replaces the file whole, so concurrent runs
 // follow one another and a crash leaves either the old record or the new one.
+#include "bios_state.h"
+#include "failure.h"
 #include "machine.h"
+#include "posix_io.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,43 +82,24 @@ char state_text[largest_state_file + 1];
 
 bool is_absolute(const char* path) { return path && path[0] == '/'; }
 
-// Reads a small file whole into buffer; its size, or -1 with errno set when it cannot be read.
-// A file larger than the buffer reads as the buffer's size.
-ssize_t read_small_file(int fd, char* buffer, size_t capacity) {
-    size_t size = 0;
-    while (size < capacity) {
-        const ssize_t got = read(fd, buffer + size, capacity - size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        size += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(size);
-}
-
 Span read_boot_id() {
     const int fd = open(boot_id_path, O_RDONLY | O_CLOEXEC);
     ssize_t size = -1;
     int error = errno;
     if (fd >= 0) {
-        size = read_small_file(fd, boot_id_text, largest_boot_id);
+        size = read_fully(fd, boot_id_text, largest_boot_id);
         error = errno;
         close(fd);
     }
     if (size < 0) {
-        fail("cannot read the host's boot id from %s: %s", boot_id_path, std::strerror(error));
+        fail(failure_status, "cannot read the host's boot id from %s: %s", boot_id_path,
+             std::strerror(error));
     }
     while (size > 0 && (boot_id_text[size - 1] == '\n' || boot_id_text[size - 1] == ' ')) {
         --size;
     }
     if (size == 0) {
-        fail("the host's boot id in %s is empty", boot_id_path);
+        fail(failure_status, "the host's boot id in %s is empty", boot_id_path);
     }
     return {boot_id_text, static_cast<size_t>(size)};
 }
@@ -125,7 +110,7 @@ uint16_t host_port_base(const PowerOnPort& port) {
         return port.fallback;
     }
     char text[65];
-    const ssize_t size = read_small_file(fd, text, sizeof text - 1);
+    const ssize_t size = read_fully(fd, text, sizeof text - 1);
     close(fd);
     if (size < 0) {
         return port.fallback;
@@ -155,19 +140,17 @@ const char* runtime_directory() {
 
 void set_directory_path() {
     if (state_directory(directory_path, sizeof directory_path) >= sizeof directory_path) {
-        fail("the state directory's path is longer than %zu bytes", sizeof directory_path - 1);
+        fail(failure_status, "the state directory's path is longer than %zu bytes",
+             sizeof directory_path - 1);
     }
 }
 
 void open_runtime_directory() {
     directory_fd = open(directory_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory_fd < 0) {
-        fail("cannot open the runtime directory %s: %s", directory_path, std::strerror(errno));
+        fail(failure_status, "cannot open the runtime directory %s: %s", directory_path,
+             std::strerror(errno));
     }
-}
-
-[[noreturn]] void refuse_directory(const char* why) {
-    fail("refusing the state directory %s: %s", directory_path, why);
 }
 
 // Without a runtime directory: one of our own under $TMPDIR (or /tmp), made for this user alone.
@@ -175,90 +158,97 @@ void open_runtime_directory() {
 void open_private_directory() {
     const uid_t user = geteuid();
     if (mkdir(directory_path, 0700) != 0 && errno != EEXIST) {
-        fail("cannot create the state directory %s: %s", directory_path, std::strerror(errno));
+        fail(failure_status, "cannot create the state directory %s: %s", directory_path,
+             std::strerror(errno));
     }
     directory_fd = open(directory_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (directory_fd < 0) {
         const int error = errno;
         struct stat link;
         if (lstat(directory_path, &link) == 0 && S_ISLNK(link.st_mode)) {
-            refuse_directory("it is a symbolic link");
+            fail(failure_status, "refusing the state directory %s: it is a symbolic link",
+                 directory_path);
         }
         if (lstat(directory_path, &link) == 0 && !S_ISDIR(link.st_mode)) {
-            refuse_directory("it is not a directory");
+            fail(failure_status, "refusing the state directory %s: it is not a directory",
+                 directory_path);
         }
-        fail("cannot open the state directory %s: %s", directory_path, std::strerror(error));
+        fail(failure_status, "cannot open the state directory %s: %s", directory_path,
+             std::strerror(error));
     }
     struct stat status;
     if (fstat(directory_fd, &status) != 0) {
-        fail("cannot examine the state directory %s: %s", directory_path, std::strerror(errno));
+        fail(failure_status, "cannot examine the state directory %s: %s", directory_path,
+             std::strerror(errno));
     }
-    char why[64];
     if (status.st_uid != user) {
-        std::snprintf(why, sizeof why, "it belongs to user %u",
-                      static_cast<unsigned>(status.st_uid));
-        refuse_directory(why);
+        fail(failure_status, "refusing the state directory %s: it belongs to user %u",
+             directory_path, static_cast<unsigned>(status.st_uid));
     }
     if ((status.st_mode & 077) != 0) {
-        std::snprintf(why, sizeof why, "others may use it (mode %04o)",
-                      static_cast<unsigned>(status.st_mode & 07777));
-        refuse_directory(why);
+        fail(failure_status, "refusing the state directory %s: others may use it (mode %04o)",
+             directory_path, static_cast<unsigned>(status.st_mode & 07777));
     }
 }
 
 void lock_state() {
     lock_fd = openat(directory_fd, lock_name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock_fd < 0) {
-        fail("cannot open the lock file %s/%s: %s", directory_path, lock_name,
+        fail(failure_status, "cannot open the lock file %s/%s: %s", directory_path, lock_name,
              std::strerror(errno));
     }
     while (flock(lock_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
-            fail("cannot lock %s/%s: %s", directory_path, lock_name, std::strerror(errno));
+            fail(failure_status, "cannot lock %s/%s: %s", directory_path, lock_name,
+                 std::strerror(errno));
         }
     }
 }
 
-[[noreturn]] void reject_state_file(const char* why) {
-    fail("bad state file %s/%s: %s; left as it is: remove it to start afresh", directory_path,
-         state_name, why);
-}
-
-[[noreturn]] void reject_state_line(int line, const char* what, const char* name = "") {
+// What is wrong with a state file, in the words of the line that refuses it.
+struct Fault {
     char why[128];
-    std::snprintf(why, sizeof why, "line %d: %s%s", line, name, what);
-    reject_state_file(why);
+};
+
+// Words the fault; false, for the check that found it to answer.
+__attribute__((format(printf, 2, 3))) bool found(Fault& fault, const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(fault.why, sizeof fault.why, format, arguments);
+    va_end(arguments);
+    return false;
 }
 
-// The state file's text, or nothing (a null data) when there is no state file yet.
-Span read_state_file() {
+// The state file's text into text, a null data when there is no state file yet; false when it
+// cannot be read or is no state file.
+bool read_state_file(Span& text, Fault& fault) {
+    text = {};
     const int fd = openat(directory_fd, state_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        return {};
+        return true;
     }
-    char why[128];
     if (fd < 0) {
         if (errno == ELOOP) {
-            reject_state_file("it is a symbolic link");
+            return found(fault, "it is a symbolic link");
         }
-        std::snprintf(why, sizeof why, "cannot open it: %s", std::strerror(errno));
-        reject_state_file(why);
+        return found(fault, "cannot open it: %s", std::strerror(errno));
     }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        reject_state_file("it is not a regular file");
+        close(fd);
+        return found(fault, "it is not a regular file");
     }
-    const ssize_t size = read_small_file(fd, state_text, sizeof state_text);
+    const ssize_t size = read_fully(fd, state_text, sizeof state_text);
     const int error = errno;
     close(fd);
     if (size < 0) {
-        std::snprintf(why, sizeof why, "cannot read it: %s", std::strerror(error));
-        reject_state_file(why);
+        return found(fault, "cannot read it: %s", std::strerror(error));
     }
     if (static_cast<size_t>(size) > largest_state_file) {
-        reject_state_file("it is larger than a state file can be");
+        return found(fault, "it is larger than a state file can be");
     }
-    return {state_text, static_cast<size_t>(size)};
+    text = {state_text, static_cast<size_t>(size)};
+    return true;
 }
 
 int hex_digit_value(char digit) {
@@ -308,14 +298,13 @@ bool is_named(Span name, const char* expected) {
 }
 
 // Lines of name=value, each name once; '#' lines and empty lines are ignored.
-BiosState parse_state(Span text) {
+bool parse_state(Span text, BiosState& state, Fault& fault) {
     if (text.size == 0) {
-        reject_state_file("it is empty");
+        return found(fault, "it is empty");
     }
     if (text.data[text.size - 1] != '\n') {
-        reject_state_file("it is truncated (its last line has no line end)");
+        return found(fault, "it is truncated (its last line has no line end)");
     }
-    BiosState state;
     bool boot_id_seen = false;
     bool word_seen[lasting_word_count] = {};
     const char* const end = text.data + text.size;
@@ -330,14 +319,15 @@ BiosState parse_state(Span text) {
         }
         const char* equals = static_cast<const char*>(std::memchr(content.data, '=', content.size));
         if (equals == nullptr) {
-            reject_state_line(line, "expected name=value");
+            return found(fault, "line %d: expected name=value", line);
         }
         const Span name = {content.data, static_cast<size_t>(equals - content.data)};
         const Span value = {equals + 1, content.size - name.size - 1};
         if (is_named(name, "boot_id")) {
             if (boot_id_seen || !is_boot_id(value)) {
-                reject_state_line(line, boot_id_seen ? "boot_id given twice"
-                                                     : "boot_id is empty or holds spaces");
+                return found(fault, "line %d: %s", line,
+                             boot_id_seen ? "boot_id given twice"
+                                          : "boot_id is empty or holds spaces");
             }
             boot_id_seen = true;
             state.boot_id = value;
@@ -348,27 +338,26 @@ BiosState parse_state(Span text) {
             ++index;
         }
         if (index == lasting_word_count) {
-            reject_state_line(line, "unknown name");
+            return found(fault, "line %d: unknown name", line);
         }
         if (word_seen[index]) {
-            reject_state_line(line, " given twice", lasting_words[index].name);
+            return found(fault, "line %d: %s given twice", line, lasting_words[index].name);
         }
         if (!parse_word(value, state.words[index])) {
-            reject_state_line(line, " is not four hexadecimal digits", lasting_words[index].name);
+            return found(fault, "line %d: %s is not four hexadecimal digits", line,
+                         lasting_words[index].name);
         }
         word_seen[index] = true;
     }
     if (!boot_id_seen) {
-        reject_state_file("it has no boot_id line");
+        return found(fault, "it has no boot_id line");
     }
     for (size_t index = 0; index < lasting_word_count; ++index) {
         if (!word_seen[index]) {
-            char why[64];
-            std::snprintf(why, sizeof why, "it has no %s line", lasting_words[index].name);
-            reject_state_file(why);
+            return found(fault, "it has no %s line", lasting_words[index].name);
         }
     }
-    return state;
+    return true;
 }
 
 // The file's text into state_text; its size.
@@ -386,48 +375,37 @@ size_t format_state(const BiosState& state) {
     return size;
 }
 
-[[noreturn]] void fail_to_store(const char* what, int error) {
-    unlinkat(directory_fd, temporary_name, 0);
-    fail("cannot %s the state file %s/%s: %s", what, directory_path, state_name,
-         std::strerror(error));
-}
-
-void write_all(int fd, const char* text, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t written = write(fd, text + done, size - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            close(fd);
-            fail_to_store("write", error);
-        }
-        done += static_cast<size_t>(written);
-    }
-}
+// What stopped a replacement of the state file: the step ("write" or "replace") and its error;
+// no step when nothing did.
+struct StoreFailure {
+    const char* step = nullptr;
+    int error = 0;
+};
 
 // The new text goes to a file of its own, reaches the disk, and only then takes the old one's name.
-void replace_state_file(const char* text, size_t size) {
+StoreFailure replace_state_file(const char* text, size_t size) {
     const int fd = openat(directory_fd, temporary_name,
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        fail_to_store("write", errno);
+        return {"write", errno};
     }
-    write_all(fd, text, size);
+    if (const int error = write_fully(fd, text, size); error != 0) {
+        close(fd);
+        return {"write", error};
+    }
     if (fsync(fd) != 0) {
         const int error = errno;
         close(fd);
-        fail_to_store("write", error);
+        return {"write", error};
     }
     if (close(fd) != 0) {
-        fail_to_store("write", errno);
+        return {"write", errno};
     }
     if (renameat(directory_fd, temporary_name, directory_fd, state_name) != 0) {
-        fail_to_store("replace", errno);
+        return {"replace", errno};
     }
     fsync(directory_fd);
+    return {};
 }
 
 } // namespace
@@ -454,11 +432,16 @@ void load_persistent_bios_area() {
     current_boot_id = read_boot_id();
 
     BiosState state = power_on_state();
-    if (const Span text = read_state_file(); text.data != nullptr) {
-        const BiosState recorded = parse_state(text);
-        if (recorded.boot_id == current_boot_id) {
-            state = recorded;
-        }
+    Span text;
+    BiosState recorded;
+    Fault fault;
+    if (!read_state_file(text, fault) ||
+        (text.data != nullptr && !parse_state(text, recorded, fault))) {
+        fail(failure_status, "bad state file %s/%s: %s; left as it is: remove it to start afresh",
+             directory_path, state_name, fault.why);
+    }
+    if (text.data != nullptr && recorded.boot_id == current_boot_id) {
+        state = recorded;
     }
     for (size_t index = 0; index < lasting_word_count; ++index) {
         memory().write_word(bios_data_segment, lasting_words[index].offset, state.words[index]);
@@ -471,7 +454,12 @@ void store_persistent_bios_area() {
     for (size_t index = 0; index < lasting_word_count; ++index) {
         state.words[index] = memory().read_word(bios_data_segment, lasting_words[index].offset);
     }
-    replace_state_file(state_text, format_state(state));
+    if (const StoreFailure failure = replace_state_file(state_text, format_state(state));
+        failure.step != nullptr) {
+        unlinkat(directory_fd, temporary_name, 0); // the old file stays as it was
+        fail(failure_status, "cannot %s the state file %s/%s: %s", failure.step, directory_path,
+             state_name, std::strerror(failure.error));
+    }
     close(lock_fd);
     lock_fd = -1;
 }

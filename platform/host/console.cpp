@@ -1,6 +1,8 @@
 // Standard output and the keyboard of the simulated machine.
+#include "console.h"
+#include "failure.h"
 #include "line_ends.h"
-#include "machine.h"
+#include "posix_io.h"
 
 #include "dos_services.h"
 
@@ -58,21 +60,12 @@ void on_interrupt(int signal_number) {
 }
 
 void write_all(const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0 && errno == EPIPE) {
+    if (const int error = write_fully(STDOUT_FILENO, data, size); error != 0) {
+        if (error == EPIPE) {
             end_by_broken_pipe();
         }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            pending_size = 0;
-            fail("cannot write to standard output: %s", std::strerror(error));
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
+        pending_size = 0;
+        fail(failure_status, "cannot write to standard output: %s", std::strerror(error));
     }
 }
 
@@ -123,19 +116,16 @@ constexpr unsigned char escape = 0x1B;
 // A byte read back that belongs to the next key, kept for the next pause.
 int held_byte = -1;
 
-int read_terminal_byte() {
+// One byte of standard input: the byte, or -1 at its end or when it cannot be read.
+int read_input_byte() {
     unsigned char byte = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    return got == 1 ? byte : -1;
+    return read_fully(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
 }
 
 int first_key_byte() {
     const int byte = held_byte;
     held_byte = -1;
-    return byte >= 0 ? byte : read_terminal_byte();
+    return byte >= 0 ? byte : read_input_byte();
 }
 
 bool is_final_of_control_sequence(int byte) { return byte >= 0x40 && byte <= 0x7E; }
@@ -159,13 +149,13 @@ size_t utf8_length(int lead) {
 // byte (F1 to F4, and arrows in the terminal's application mode), or ESC and one character (Alt
 // with a key). Esc alone sends nothing more.
 void read_rest_of_escape(KeyBytes& sequence) {
-    const int second = read_terminal_byte();
+    const int second = read_input_byte();
     if (second < 0) {
         return;
     }
     sequence.add(second);
     if (second == 'O') {
-        if (const int last = read_terminal_byte(); last >= 0) {
+        if (const int last = read_input_byte(); last >= 0) {
             sequence.add(last);
         }
         return;
@@ -174,7 +164,7 @@ void read_rest_of_escape(KeyBytes& sequence) {
         return;
     }
     while (sequence.size < longest_escape_sequence) {
-        const int byte = read_terminal_byte();
+        const int byte = read_input_byte();
         if (byte < 0) {
             return;
         }
@@ -214,7 +204,7 @@ TerminalKey read_terminal_key() {
             key.code = bytes.size > 1 ? 0 : escape;
         } else {
             for (size_t length = utf8_length(key.code); bytes.size < length;) {
-                const int byte = read_terminal_byte();
+                const int byte = read_input_byte();
                 if (!is_utf8_continuation(byte)) {
                     held_byte = byte;
                     break;
@@ -226,15 +216,6 @@ TerminalKey read_terminal_key() {
     }
     restore_terminal();
     return key;
-}
-
-int read_input_byte() {
-    unsigned char key = 0;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &key, 1);
-    } while (got < 0 && errno == EINTR);
-    return got == 1 ? key : -1;
 }
 
 // Before a key is read the screen must show all there is. A terminal shows a held CR as it

@@ -1,6 +1,6 @@
 // Drive C: of the simulated machine: the host file system holding the working directory.
 #include "file_system.h"
-#include "machine.h"
+#include "posix_io.h"
 
 #include "dos_services.h"
 
@@ -13,6 +13,13 @@
 
 namespace host {
 namespace {
+
+// Drives A: to E: as DOS 5 sets them up by default; only C: holds a file system, and it is the
+// default drive throughout.
+constexpr uint8_t logical_drives = 5;
+constexpr uint8_t drive_c = 2;
+// Write verify, off as DOS starts.
+constexpr uint8_t verify_setting = 0;
 
 // The invalid-drive answer of the free-space call; the three values DOS leaves alone read 0 here.
 constexpr dos::DiskFreeSpace invalid_drive = {0xFFFF, 0, 0, 0};
@@ -46,17 +53,17 @@ void read_mountinfo(HeapText& text) {
             }
             text.data = larger;
         }
-        const ssize_t got = read(fd, text.data + text.size, capacity - text.size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got < 0) {
-                text.size = 0;
-            }
+        // A read that leaves room has met the end of the file.
+        const size_t room = capacity - text.size;
+        const ssize_t got = read_fully(fd, text.data + text.size, room);
+        if (got < 0) {
+            text.size = 0;
             break;
         }
         text.size += static_cast<size_t>(got);
+        if (static_cast<size_t>(got) < room) {
+            break;
+        }
     }
     close(fd);
 }

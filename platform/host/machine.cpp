@@ -1,21 +1,18 @@
 #include "machine.h"
+#include "bios_state.h"
+#include "console.h"
 
 #include "dos_services.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace host {
 namespace {
 
 sim::Memory machine_memory;
 uint16_t program_segment = 0;
-const char* name = "dos";
 bool persistent_area_loaded = false;
 
 struct VectorSetting {
@@ -70,11 +67,6 @@ void set_program_segment_prefix(uint16_t psp, uint16_t environment) {
     machine_memory.write_byte(psp, 0x0081, 0x0D); // empty command tail
 }
 
-const char* base_name(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 struct ProgramPath {
     char text[longest_program_path + 1];
 };
@@ -94,9 +86,12 @@ EnvironmentBlock environment_block;
 
 } // namespace
 
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 sim::Memory& memory() { return machine_memory; }
-uint16_t psp_segment() { return program_segment; }
-const char* program_name() { return name; }
 
 void build_environment_block(const char* const* environment, const char* program_path,
                              EnvironmentBlock& block) {
@@ -124,8 +119,6 @@ void build_environment_block(const char* const* environment, const char* program
 }
 
 void boot(const char* const* environment, const char* argv0) {
-    name = base_name(argv0);
-
     machine_memory.clear();
     set_interrupt_vectors();
     set_bios_data_area();
@@ -140,12 +133,6 @@ void boot(const char* const* environment, const char* argv0) {
     machine_memory.set_program_segment(program_segment);
 }
 
-bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
-    const uint32_t linear = sim::linear_address(segment, offset);
-    const uint32_t base = sim::linear_address(bios_data_segment, 0);
-    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
-}
-
 // The lasting words are stored first, so no output claims a change that could not be kept.
 [[noreturn]] void shut_down(uint8_t return_code) {
     if (persistent_area_loaded) {
@@ -155,28 +142,15 @@ bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
     std::exit(return_code);
 }
 
-// The line goes out in one write, so that lines of programs run at once never mix; one too long
-// for the buffer is cut.
-[[noreturn]] void fail(const char* format, ...) {
-    char line[8192];
-    constexpr size_t room = sizeof line - 1; // the line end always fits
-    size_t length = 0;
-    const auto add = [&](int written) {
-        if (written > 0) {
-            length = std::min(room, length + static_cast<size_t>(written));
-        }
-    };
-    add(std::snprintf(line, room + 1, "%s: ", name));
-    std::va_list arguments;
-    va_start(arguments, format);
-    add(std::vsnprintf(line + length, room + 1 - length, format, arguments));
-    va_end(arguments);
-    line[length++] = '\n';
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line, length);
-    std::_Exit(1);
+namespace {
+
+// The COM table at 0040:0000 and its save area at 0040:00F0, which outlive a run.
+bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = sim::linear_address(segment, offset);
+    const uint32_t base = sim::linear_address(bios_data_segment, 0);
+    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
 }
 
-namespace {
 void touch(uint16_t segment, uint16_t offset) {
     if (!persistent_area_loaded &&
         (is_persistent_bios_word(segment, offset) ||
@@ -191,7 +165,7 @@ void touch(uint16_t segment, uint16_t offset) {
 
 namespace dos {
 
-uint16_t entry_psp_segment() { return host::psp_segment(); }
+uint16_t entry_psp_segment() { return host::program_segment; }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
     host::touch(segment, offset);

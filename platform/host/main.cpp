@@ -1,11 +1,14 @@
 // The process entry of the host build. The program code reads no command line, as a DOS program
 // of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
 // here, before the machine starts, so that asking changes nothing.
+#include "bios_state.h"
+#include "console.h"
+#include "failure.h"
 #include "machine.h"
+#include "posix_io.h"
 
 #include "dos_services.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -51,25 +54,11 @@ constexpr Description descriptions[] = {
      true},
 };
 
-const char* base_name(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 // Help goes to standard output; a write that fails is reported as the programs report it.
 void write_out(const char* text, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(STDOUT_FILENO, text, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program,
-                         std::strerror(written < 0 ? errno : EIO));
-            std::exit(1);
-        }
-        text += written;
-        size -= static_cast<size_t>(written);
+    if (const int error = host::write_fully(STDOUT_FILENO, text, size); error != 0) {
+        host::fail(host::failure_status, "cannot write to standard output: %s",
+                   std::strerror(error));
     }
 }
 
@@ -126,6 +115,9 @@ void show_argument(const char* argument, char* out, size_t size) {
 
 // The first argument decides, as with getopt: --help, --version, or a refusal of the rest.
 [[noreturn]] void answer_command_line(const char* invoked_as, const char* argument) {
+    // Help and version that cannot be written are reported under the name the program is built
+    // with; an argument it does not take, under the name it was invoked by.
+    host::name_failures(program);
     if (std::strcmp(argument, "--help") == 0) {
         print_help();
         std::exit(0);
@@ -138,9 +130,9 @@ void show_argument(const char* argument, char* out, size_t size) {
     }
     char shown[256];
     show_argument(argument, shown, sizeof shown);
-    const char* name = base_name(invoked_as);
-    std::fprintf(stderr, "%s: takes no arguments, not '%s'; see '%s --help'\n", name, shown, name);
-    std::exit(usage_status);
+    const char* name = host::base_name(invoked_as);
+    host::name_failures(name);
+    host::fail(usage_status, "takes no arguments, not '%s'; see '%s --help'", shown, name);
 }
 
 } // namespace
@@ -150,6 +142,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         answer_command_line(invoked_as, argv[1]);
     }
+    host::name_failures(host::base_name(invoked_as));
     host::install_console();
     host::boot(environ, invoked_as);
     program_entry();
