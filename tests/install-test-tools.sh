@@ -16,6 +16,10 @@ packages=(
     libclang-rt-14-dev
     dosbox             # the .COM programs under DOSBox
     qemu-system-x86    # the .COM programs on FreeDOS and Enhanced DR-DOS under QEMU
+    bochs              # the same boots under Bochs: the emulator, its BIOS, its VGA BIOS and
+    bochsbios          # the text display that the tests read on a pseudo-terminal
+    vgabios
+    bochs-term
     mtools             # the DOS floppies' and disks' files and the distribution's floppy image
     fdisk              # sfdisk: the partition table of the 8086 machine's hard disk
     zip                # the FreeDOS package and the DOS zip

@@ -2,16 +2,22 @@
 holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT (CR LF
 line ends), with a second drive of the machine's own for the output files, so that the drive a
 program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the program
-that ends the emulator. freedos_session (QEMU) and pc8086_session (the 8086 machine) build on it.
+that ends the emulator. freedos_session (QEMU), bochs_session (Bochs) and pc8086_session (the 8086
+machine) build on it.
 
 The boot floppy is one of DOSES, named on the command line by add_arguments():
 
     --dos=freedos --floppy=/path/to/freedos.img
 
+The QEMU tests' scripts run under Bochs too: machine_module() gives the session module that
+--machine names (add_machine_argument()), QEMU's by default.
+
 Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
 Failures end the test through dosbox_session.fail().
 """
 
+import argparse
+import importlib
 import os
 import shutil
 import subprocess
@@ -45,6 +51,22 @@ def add_arguments(parser):
     parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
 
 
+# The machines that boot the same floppies for the same tests: their session modules.
+MACHINES = {"qemu": "freedos_session", "bochs": "bochs_session"}
+
+
+def add_machine_argument(parser):
+    parser.add_argument("--machine", choices=sorted(MACHINES), default="qemu")
+
+
+def machine_module(argv=None):
+    """The session module of the machine that --machine in argv (the command line) names."""
+    parser = argparse.ArgumentParser(add_help=False)
+    add_machine_argument(parser)
+    arguments, _ = parser.parse_known_args(argv)
+    return importlib.import_module(MACHINES[arguments.machine])
+
+
 def dos_text(lines):
     return "".join(line + "\r\n" for line in lines).encode("ascii")
 
@@ -66,6 +88,8 @@ class BootSession:
     and the end of AUTOEXEC.BAT as _exit_lines(), run after the test's lines."""
 
     output_drive = None
+    # Seconds a boot may take by default before it counts as hung.
+    boot_timeout = 60
 
     def __init__(self, dos, floppy, folders, programs, exit_files=(), output_disk_image=None,
                  scratch_prefix="dos-test-"):
@@ -94,9 +118,11 @@ class BootSession:
         """A file for A:\\ (or the output drive, by its letter) of every later boot."""
         (self._files if drive == "A" else self._files_out)[name] = data
 
-    def run(self, batch_lines, config_lines=(), timeout=60, **machine_options):
+    def run(self, batch_lines, config_lines=(), timeout=None, **machine_options):
         """Boots the DOS, runs the lines from AUTOEXEC.BAT and returns when the machine has
-        reached the end of it; timeout in seconds bounds the boot."""
+        reached the end of it; timeout in seconds (the machine's boot_timeout by default) bounds
+        the boot."""
+        timeout = timeout or self.boot_timeout
         shutil.copyfile(self.floppy, self._drive_a)
         if os.path.exists(self._output_disk):
             os.remove(self._output_disk)

@@ -27,7 +27,7 @@ CI=true. Failures end the test through dosbox_session.fail(); Checks is the DOSB
 import argparse
 import shutil
 
-from boot_session import BootSession, add_arguments  # noqa: F401 (part of the API)
+from boot_session import BootSession, add_arguments, add_machine_argument  # noqa: F401 (API)
 import dosbox_session
 from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
 
@@ -44,6 +44,7 @@ def argument_parser():
     parser = argparse.ArgumentParser()
     dosbox_session.Folders.add_arguments(parser)
     add_arguments(parser)
+    add_machine_argument(parser)
     return parser
 
 

@@ -1,14 +1,15 @@
-"""The start-up's memory check on a real DOS: FreeDOS or Enhanced DR-DOS under QEMU, in one boot. SMALLMEM.COM starts
-each program in a block of a given size with nothing free after it. A block one paragraph short
-of the image, its .bss and the stack reserve (before DOS even takes the environment copy out of
-it) must give "Not enough memory for this program.", return code 1 and nothing written past the
-block; a block just big enough, with room for the environment copy, must give the whole report,
-byte for byte against SYSPROBE.COM started the same way, and the COM tool's message."""
+"""The start-up's memory check on a real DOS: FreeDOS or Enhanced DR-DOS under QEMU or Bochs
+(--machine), in one boot. SMALLMEM.COM starts each program in a block of a given size with nothing
+free after it. A block one paragraph short of the image, its .bss and the stack reserve (before DOS
+even takes the environment copy out of it) must give "Not enough memory for this program.", return
+code 1 and nothing written past the block; a block just big enough, with room for the environment
+copy, must give the whole report, byte for byte against SYSPROBE.COM started the same way, and the
+COM tool's message."""
 
 import re
 
+import boot_session
 import expected_report
-import freedos_session
 import sysreport_dosbox_test as report_test
 
 # Paragraphs for the environment copy that DOS takes out of the block before the program's.
@@ -35,8 +36,9 @@ def split_run(checks, what, text):
 
 
 def main():
-    arguments = freedos_session.argument_parser().parse_args()
-    folders, session = freedos_session.session_for(
+    machine = boot_session.machine_module()
+    arguments = machine.argument_parser().parse_args()
+    folders, session = machine.session_for(
         arguments, ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
     report_need = paragraphs_needed(folders, "SYSREPRT")
     tool_need = paragraphs_needed(folders, "COMSWAP")
@@ -57,7 +59,7 @@ def main():
 
     session.write("KEYS.TXT", report_test.KEYS)
     session.run(lines, serial_ports=2)
-    checks = freedos_session.Checks()
+    checks = machine.Checks()
     outputs = {output: split_run(checks, f"{program} in {paragraphs:04X}h paragraphs",
                                  session.read(f"{output}.TXT"))
                for output, paragraphs, program, _ in runs}

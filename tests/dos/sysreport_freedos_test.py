@@ -1,12 +1,12 @@
-"""SYSREPRT.COM on FreeDOS or Enhanced DR-DOS under QEMU, the whole report byte for byte against
-what SYSPROBE.COM found in the same boot, as under DOSBox: once as the DOS starts, and once with
-VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page 4 carries the version warning; and once
-more as the DOS starts with HOOK.COM armed for the report's run. STACKUSE.COM measures the report's
-stack each time. The programs run from A:, where the report measures the drive; their output
-goes to B:."""
+"""SYSREPRT.COM on FreeDOS or Enhanced DR-DOS under QEMU or Bochs (--machine), the whole report
+byte for byte against what SYSPROBE.COM found in the same boot, as under DOSBox: once as the DOS
+starts, and once with VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page 4 carries the
+version warning; and once more as the DOS starts with HOOK.COM armed for the report's run.
+STACKUSE.COM measures the report's stack each time. The programs run from A:, where the report
+measures the drive; their output goes to B:."""
 
+import boot_session
 import expected_report
-import freedos_session
 import sysreport_dosbox_test as dosbox_test
 
 # (what the boot shows, CONFIG.SYS lines, the version the probe must see, HOOK.COM armed); both
@@ -31,10 +31,11 @@ def check_boots(checks, session, folders, boots, where=""):
 
 
 def main():
-    arguments = freedos_session.argument_parser().parse_args()
-    folders, session = freedos_session.session_for(arguments, dosbox_test.PROGRAMS)
+    machine = boot_session.machine_module()
+    arguments = machine.argument_parser().parse_args()
+    folders, session = machine.session_for(arguments, dosbox_test.PROGRAMS)
     session.write("KEYS.TXT", dosbox_test.KEYS)
-    checks = freedos_session.Checks()
+    checks = machine.Checks()
     check_boots(checks, session, folders, BOOTS)
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.dos.name} in {len(BOOTS)} boots")
