@@ -1,4 +1,10 @@
 // The sections of the report, in the order the driver calls them, and the fixed storage they share.
+//
+// Each label is written before its value is read: a line's label goes out first, then the DOS call
+// or memory read that gives its value, then the value, so a call that hangs leaves on the screen
+// the line it was for. That is why the drive section asks for the free space between the first
+// label of its statistics and that line's value. The version alone is asked before its section
+// writes anything.
 #pragma once
 
 #include "console.h"
