@@ -102,5 +102,6 @@ template <typename T> FarAddress far_address_of(const T& object) {
 } // namespace dos
 
 // Defined by each program: its entry, called once the machine is ready. It ends the program
-// through end_program or terminate_program; should it return, the backend ends with code 0.
-void program_entry();
+// through end_program or terminate_program; should it return, the backend ends with code 0. A C
+// name, so that the start-ups' assembly can call it by the name it has in the source.
+extern "C" void program_entry();

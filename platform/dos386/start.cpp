@@ -52,7 +52,7 @@ _start:
     mov $__bss_start, %di
     mov $__bss_size, %cx
     rep stosb
-    calll _Z13program_entryv
+    calll program_entry
     int $0x20
 
 .Lrefuse:

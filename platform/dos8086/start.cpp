@@ -4,9 +4,9 @@
 //
 // The memory check comes first, before anything is pushed, and is the 386 build's, made the same
 // way: platform/dos386/start.cpp says what it checks and why.
-#include <stdint.h>
+#include "dos_services.h"
 
-void program_entry();
+#include <stdint.h>
 
 // wlink's bounds of the image's initialised data and of its .bss.
 extern "C" uint8_t edata[];
