@@ -61,7 +61,10 @@ void put_text_field(const Label& label, const uint8_t* field, size_t width) {
     put_asciz_line(field, width);
 }
 
-bool is_version_2_00_or_lower() { return major < 2 || (major == 2 && minor == 0); }
+bool is_version_2_00_or_lower() {
+    const dos::DosVersion& version = running_version;
+    return version.major < 2 || (version.major == 2 && version.minor == 0);
+}
 
 } // namespace
 

@@ -35,9 +35,10 @@ extern DiskTotals disk_totals;
 void report_drive();
 void compute_disk_totals(const dos::DiskFreeSpace& space);
 
-// The running DOS version, kept from page 2 for the country heading of page 4.
-extern uint8_t major;
-extern uint8_t minor;
+// The running DOS version as DOS gave it, kept from page 2 for the country heading of page 4. A
+// record, so that no name of the report's own is major or minor, which <sys/sysmacros.h> defines
+// as macros on the host.
+extern dos::DosVersion running_version;
 
 void report_version();
 void report_break_flag();

@@ -158,8 +158,8 @@ TEST(CountrySection, HeadingAndVersionWarning) {
                           {3, 30, false},
                           {6, 0, false}}) {
         fake::reset();
-        sysreport::major = c.major;
-        sysreport::minor = c.minor;
+        sysreport::running_version.major = c.major;
+        sysreport::running_version.minor = c.minor;
         sysreport::report_country_heading();
         EXPECT_EQ(fake::output(), heading + (c.warns ? warning : ""))
             << int{c.major} << "." << int{c.minor};
