@@ -68,7 +68,7 @@ bool is_version_2_00_or_lower() {
 
 } // namespace
 
-CountryInfo country_info;
+dos::CountryInfo country_info;
 
 void report_country_heading() {
     put_text(country_heading);
@@ -79,14 +79,10 @@ void report_country_heading() {
     }
 }
 
-uint16_t fetch_country_info() {
-    return dos::get_country_info(reinterpret_cast<uint8_t(&)[dos::country_info_size]>(country_info))
-               ? 0
-               : 1;
-}
+uint16_t fetch_country_info() { return dos::get_country_info(country_info) ? 0 : 1; }
 
 void report_country_info() {
-    const CountryInfo& info = country_info;
+    const dos::CountryInfo& info = country_info;
     put_listed_or_refused(date_format_lines, COUNT_OF(date_format_lines),
                           word_at(info.date_format));
     put_text_field(currency_symbol_label, info.currency_symbol, sizeof info.currency_symbol);

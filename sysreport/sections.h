@@ -48,24 +48,7 @@ void report_interrupt_vectors();
 void report_psp_addresses();
 
 // Page 4
-// The record DOS fills for the current country, byte for byte; words are little-endian and each
-// text field holds its characters and a NUL within its width.
-struct CountryInfo {
-    uint8_t date_format[2]; // 0 = USA, 1 = Europe, 2 = Japan
-    uint8_t currency_symbol[5];
-    uint8_t thousands_separator[2];
-    uint8_t decimal_separator[2];
-    uint8_t date_separator[2];
-    uint8_t time_separator[2];
-    uint8_t currency_format; // bit 0: symbol after the amount; bit 1: a space between them
-    uint8_t currency_digits;
-    uint8_t time_format;         // 0 = 12-hour, 1 = 24-hour clock
-    uint8_t case_map_routine[4]; // offset word, then segment word
-    uint8_t data_list_separator[2];
-    uint8_t reserved[10];
-};
-static_assert(sizeof(CountryInfo) == dos::country_info_size, "the record DOS fills");
-extern CountryInfo country_info;
+extern dos::CountryInfo country_info;
 
 void report_country_heading();
 // 0 when the record was filled, 1 when DOS refused it.
