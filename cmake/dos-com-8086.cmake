@@ -1,7 +1,8 @@
 # Toolchain of the 8086 build: Open Watcom's C++ emitting 8086 code for the small model (CS = DS =
 # SS in a .COM), linked by wlink as a flat .COM with no C or C++ runtime; of Open Watcom's library
-# only the 32-bit multiply and divide helpers are linked in. It implies -DDOS_BACKEND=dos8086.
-# Open Watcom is found as open_watcom.cmake says.
+# only the 32-bit multiply is linked in (one routine, which the map names __U4M and __I4M); no
+# divide helper is. It implies -DDOS_BACKEND=dos8086. Open Watcom is found as open_watcom.cmake
+# says.
 set(DOS_COM_TOOLCHAIN dos8086)
 set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR I86)

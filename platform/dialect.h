@@ -11,7 +11,6 @@
 // time, as long as nothing in it needs a constructor.
 #define PROGRAM_CONSTANT const
 #define PROGRAM_NORETURN __declspec(noreturn)
-#define PROGRAM_ALWAYS_INLINE inline
 // Checks of constant data that only consteval can make run in the GCC builds, which build every
 // text too, so a text that breaks them still stops the build.
 #define PROGRAM_CONSTEVAL_CHECKS 0
@@ -20,7 +19,6 @@
 
 #define PROGRAM_CONSTANT constexpr
 #define PROGRAM_NORETURN [[noreturn]]
-#define PROGRAM_ALWAYS_INLINE [[gnu::always_inline]] inline
 #define PROGRAM_CONSTEVAL_CHECKS 1
 
 #endif

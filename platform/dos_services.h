@@ -45,8 +45,25 @@ struct DosVersion {
     uint16_t user_number_low;
 };
 
+// The record DOS fills for the current country, byte for byte; words are little-endian and each
+// text field holds its characters and a NUL within its width.
+struct CountryInfo {
+    uint8_t date_format[2]; // 0 = USA, 1 = Europe, 2 = Japan
+    uint8_t currency_symbol[5];
+    uint8_t thousands_separator[2];
+    uint8_t decimal_separator[2];
+    uint8_t date_separator[2];
+    uint8_t time_separator[2];
+    uint8_t currency_format; // bit 0: symbol after the amount; bit 1: a space between them
+    uint8_t currency_digits;
+    uint8_t time_format;         // 0 = 12-hour, 1 = 24-hour clock
+    uint8_t case_map_routine[4]; // offset word, then segment word
+    uint8_t data_list_separator[2];
+    uint8_t reserved[10];
+};
+static_assert(sizeof(CountryInfo) == 34, "the 34-byte record DOS fills");
+
 PROGRAM_CONSTANT uint16_t directory_buffer_size = 64;
-PROGRAM_CONSTANT uint16_t country_info_size = 34;
 
 // The segment of the program segment prefix, as DOS gave it at entry.
 uint16_t entry_psp_segment();
@@ -79,7 +96,7 @@ uint8_t get_break_flag();
 // INT 21h/35h
 FarAddress get_interrupt_vector(uint8_t number);
 // INT 21h/3800h for the current country; false when DOS refuses (carry set)
-bool get_country_info(uint8_t (&buffer)[country_info_size]);
+bool get_country_info(CountryInfo& info);
 // INT 21h/4Ch
 PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0
@@ -102,5 +119,6 @@ template <typename T> FarAddress far_address_of(const T& object) {
 } // namespace dos
 
 // Defined by each program: its entry, called once the machine is ready. It ends the program
-// through end_program or terminate_program; should it return, the backend ends with code 0.
-void program_entry();
+// through end_program or terminate_program; should it return, the backend ends with code 0. A C
+// name, so that the start-ups' assembly can call it by the name it has in the source.
+extern "C" void program_entry();

@@ -13,10 +13,12 @@ namespace sysreport {
 PROGRAM_CONSTANT size_t value_label_width = 41;
 
 // A report text, stored with the '$' that display_string stops at and holding no other '$'. The
-// length is the type's, so a text of another length does not compile.
+// length is the type's, so a text of another length does not compile. A Label is a value label's
+// text, its ": " at value_label_width - 2. GCC checks both as it compiles them; to Open Watcom
+// they are plain aggregates.
+#if PROGRAM_CONSTEVAL_CHECKS
 template <size_t N> struct Text {
     char chars[N];
-#if PROGRAM_CONSTEVAL_CHECKS
     consteval Text(const char (&text)[N]) : chars{} {
         if (N < 2 || text[N - 2] != '$') {
             malformed_report_text();
@@ -31,18 +33,19 @@ template <size_t N> struct Text {
 
     // Never defined as constexpr: reaching it while a text is checked stops the build.
     static void malformed_report_text();
-#endif
 };
 
-#if PROGRAM_CONSTEVAL_CHECKS
 struct Label : Text<value_label_width + 2> {
     consteval Label(const char (&text)[value_label_width + 2]) : Text(text) {
-        if (text[39] != ':' || text[40] != ' ') {
+        if (text[value_label_width - 2] != ':' || text[value_label_width - 1] != ' ') {
             malformed_report_text();
         }
     }
 };
 #else
+template <size_t N> struct Text { char chars[N]; };
+
+// A typedef, as a class derived from Text would be no aggregate in C++98.
 typedef Text<value_label_width + 2> Label;
 #endif
 

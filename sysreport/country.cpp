@@ -61,11 +61,14 @@ void put_text_field(const Label& label, const uint8_t* field, size_t width) {
     put_asciz_line(field, width);
 }
 
-bool is_version_2_00_or_lower() { return major < 2 || (major == 2 && minor == 0); }
+bool is_version_2_00_or_lower() {
+    const dos::DosVersion& version = running_version;
+    return version.major < 2 || (version.major == 2 && version.minor == 0);
+}
 
 } // namespace
 
-CountryInfo country_info;
+dos::CountryInfo country_info;
 
 void report_country_heading() {
     put_text(country_heading);
@@ -76,14 +79,10 @@ void report_country_heading() {
     }
 }
 
-uint16_t fetch_country_info() {
-    return dos::get_country_info(reinterpret_cast<uint8_t(&)[dos::country_info_size]>(country_info))
-               ? 0
-               : 1;
-}
+uint16_t fetch_country_info() { return dos::get_country_info(country_info) ? 0 : 1; }
 
 void report_country_info() {
-    const CountryInfo& info = country_info;
+    const dos::CountryInfo& info = country_info;
     put_listed_or_refused(date_format_lines, COUNT_OF(date_format_lines),
                           word_at(info.date_format));
     put_text_field(currency_symbol_label, info.currency_symbol, sizeof info.currency_symbol);

@@ -44,26 +44,29 @@ void report_environment() {
     new_line();
     put_text(environment_heading);
     new_line();
-    put_char(tab);
-
+    // One pass per string, offset at its first byte; each byte is read once.
     for (uint16_t offset = 0;; ++offset) {
-        const uint8_t byte = environment_byte(offset);
-        if (byte != 0) {
-            put_char(byte);
-        } else {
-            new_line();
-            if (offset == last_environment_offset) {
-                break;
-            }
-            const uint8_t next = environment_byte(++offset);
-            if (next == 0) {
-                break;
-            }
-            put_char(tab);
-            put_char(next);
+        uint8_t byte = environment_byte(offset);
+        // The first string may be empty; an empty one after it is the NUL that ends the list.
+        if (byte == 0 && offset != 0) {
+            break;
         }
-        if (offset == last_environment_offset) {
-            new_line();
+        put_char(tab);
+        // Whether offset is at the segment's last byte, which ends the string and the list.
+        bool at_end = false;
+        for (;;) {
+            at_end = offset == last_environment_offset;
+            if (byte == 0) {
+                break;
+            }
+            put_char(byte);
+            if (at_end) {
+                break;
+            }
+            byte = environment_byte(++offset);
+        }
+        new_line();
+        if (at_end) {
             break;
         }
     }

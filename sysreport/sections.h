@@ -1,4 +1,10 @@
 // The sections of the report, in the order the driver calls them, and the fixed storage they share.
+//
+// Each label is written before its value is read: a line's label goes out first, then the DOS call
+// or memory read that gives its value, then the value, so a call that hangs leaves on the screen
+// the line it was for. That is why the drive section asks for the free space between the first
+// label of its statistics and that line's value. The version alone is asked before its section
+// writes anything.
 #pragma once
 
 #include "console.h"
@@ -29,9 +35,10 @@ extern DiskTotals disk_totals;
 void report_drive();
 void compute_disk_totals(const dos::DiskFreeSpace& space);
 
-// The running DOS version, kept from page 2 for the country heading of page 4.
-extern uint8_t major;
-extern uint8_t minor;
+// The running DOS version as DOS gave it, kept from page 2 for the country heading of page 4. A
+// record, so that no name of the report's own is major or minor, which <sys/sysmacros.h> defines
+// as macros on the host.
+extern dos::DosVersion running_version;
 
 void report_version();
 void report_break_flag();
@@ -41,24 +48,7 @@ void report_interrupt_vectors();
 void report_psp_addresses();
 
 // Page 4
-// The record DOS fills for the current country, byte for byte; words are little-endian and each
-// text field holds its characters and a NUL within its width.
-struct CountryInfo {
-    uint8_t date_format[2]; // 0 = USA, 1 = Europe, 2 = Japan
-    uint8_t currency_symbol[5];
-    uint8_t thousands_separator[2];
-    uint8_t decimal_separator[2];
-    uint8_t date_separator[2];
-    uint8_t time_separator[2];
-    uint8_t currency_format; // bit 0: symbol after the amount; bit 1: a space between them
-    uint8_t currency_digits;
-    uint8_t time_format;         // 0 = 12-hour, 1 = 24-hour clock
-    uint8_t case_map_routine[4]; // offset word, then segment word
-    uint8_t data_list_separator[2];
-    uint8_t reserved[10];
-};
-static_assert(sizeof(CountryInfo) == dos::country_info_size, "the record DOS fills");
-extern CountryInfo country_info;
+extern dos::CountryInfo country_info;
 
 void report_country_heading();
 // 0 when the record was filled, 1 when DOS refused it.

@@ -12,23 +12,20 @@ PROGRAM_CONSTANT Label break_label = {"Control C check (Break status) is      : 
 
 } // namespace
 
-uint8_t major;
-uint8_t minor;
+dos::DosVersion running_version;
 
 // The version is asked before anything is written, and kept for the country heading of page 4.
 void report_version() {
-    dos::DosVersion version;
+    dos::DosVersion& version = running_version;
     dos::get_version(version);
-    major = version.major;
-    minor = version.minor;
 
     put_text(version_label);
-    put_dec_byte(major);
+    put_dec_byte(version.major);
     put_char('.');
-    if (minor <= 9) {
+    if (version.minor <= 9) {
         put_char('0');
     }
-    put_dec_byte(minor);
+    put_dec_byte(version.minor);
     new_line();
 
     put_text(oem_label);

@@ -185,12 +185,12 @@ FarAddress get_interrupt_vector(uint8_t number) {
 }
 
 // INT 21h/AX=3800h
-bool get_country_info(uint8_t (&buffer)[country_info_size]) {
+bool get_country_info(CountryInfo& info) {
     bool refused;
     asm volatile("movw $0x3800, %%ax\n\t"
                  "callw dos_int21"
                  : "=@ccc"(refused)
-                 : "d"(offset_of(buffer))
+                 : "d"(offset_of(&info))
                  : "ax", "bx", "memory");
     return !refused;
 }

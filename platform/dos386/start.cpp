@@ -6,7 +6,8 @@
 // The memory check comes first, before anything is pushed: the block DOS gave the program (up to
 // the top-of-memory paragraph at PSP:0002) must hold the stack below SP, and below the stack the
 // image and its .bss. The stack's reserve, STACK_RESERVE bytes, is the build's, the same for both
-// real-mode backends (cmake/programs.cmake says why it is what it is). Failing either check, the
+// real-mode backends (cmake/programs.cmake says why it is what it is); the 8086 build's start-up
+// makes the same check in the same way. Failing it, or the processor check that follows, the
 // message is written from a stack in the program segment prefix, which lies in the block whatever
 // SP held.
 #define STRINGIFY_VALUE(value) #value
@@ -51,7 +52,7 @@ _start:
     mov $__bss_start, %di
     mov $__bss_size, %cx
     rep stosb
-    calll _Z13program_entryv
+    calll program_entry
     int $0x20
 
 .Lrefuse:

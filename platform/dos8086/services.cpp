@@ -94,7 +94,7 @@ dos::FarAddress int21_get_interrupt_vector(uint8_t number);
     "mov ax,bx" __parm[__al] __value[__dx __ax] __modify[__ax __bx __dx __es]
 
 // INT 21h/AX=3800h: AX 0 when DOS filled the record, FFFFh when it refused (carry set)
-uint16_t int21_get_country_info(uint8_t* buffer);
+uint16_t int21_get_country_info(dos::CountryInfo* info);
 #pragma aux int21_get_country_info = "mov ax,3800h"                                                \
                                      "int 21h"                                                     \
                                      "sbb ax,ax" __parm[__dx] __value[__ax] __modify[__ax __bx]
@@ -157,9 +157,7 @@ uint8_t get_break_flag() { return int21_get_break_flag(); }
 
 FarAddress get_interrupt_vector(uint8_t number) { return int21_get_interrupt_vector(number); }
 
-bool get_country_info(uint8_t (&buffer)[country_info_size]) {
-    return int21_get_country_info(buffer) == 0;
-}
+bool get_country_info(CountryInfo& info) { return int21_get_country_info(&info) == 0; }
 
 void end_program(uint8_t return_code) { int21_end_program(return_code); }
 

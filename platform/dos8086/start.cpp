@@ -2,15 +2,11 @@
 // CS = DS = ES = SS and the stack at the top of the segment or of the memory block, whichever is
 // lower, but leaves memory past the file as it was.
 //
-// The memory check comes first, before anything is pushed: the block DOS gave the program (up to
-// the top-of-memory paragraph at PSP:0002) must hold the stack below SP, and below the stack the
-// image and its .bss. The stack's reserve, STACK_RESERVE bytes, is the build's, the same for both
-// real-mode backends (cmake/programs.cmake says why it is what it is). Failing the check, the
-// message is written from a stack in the program segment prefix, which lies in the block whatever
-// SP held.
-#include <stdint.h>
+// The memory check comes first, before anything is pushed, and is the 386 build's, made the same
+// way: platform/dos386/start.cpp says what it checks and why.
+#include "dos_services.h"
 
-void program_entry();
+#include <stdint.h>
 
 // wlink's bounds of the image's initialised data and of its .bss.
 extern "C" uint8_t edata[];

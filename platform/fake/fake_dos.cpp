@@ -67,6 +67,12 @@ std::array<uint8_t, dos::directory_buffer_size> directory_answer(const std::stri
     return buffer;
 }
 
+dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInfo)>& bytes) {
+    dos::CountryInfo info;
+    std::memcpy(&info, bytes.data(), sizeof info);
+    return info;
+}
+
 void reset(const Scenario& scenario) {
     current = scenario;
     fake_memory.clear();
@@ -208,12 +214,12 @@ FarAddress get_interrupt_vector(uint8_t number) {
     return fake::fake_memory.read_far_address(0, static_cast<uint16_t>(number * 4));
 }
 
-bool get_country_info(uint8_t (&buffer)[country_info_size]) {
+bool get_country_info(CountryInfo& info) {
     fake::record(Call::get_country_info);
     if (!fake::current.country_info) {
         return false;
     }
-    std::memcpy(buffer, fake::current.country_info->data(), country_info_size);
+    info = *fake::current.country_info;
     return true;
 }
 

@@ -66,12 +66,13 @@ struct Scenario {
     uint8_t verify_flag = 0;
     dos::DosVersion version = {5, 0, 0, 0, 0};
     uint8_t break_flag = 0;
-    std::optional<std::array<uint8_t, dos::country_info_size>> country_info =
-        std::array<uint8_t, dos::country_info_size>{};
+    std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
 };
 
 // A directory answer holding the given path and its NUL.
 std::array<uint8_t, dos::directory_buffer_size> directory_answer(const std::string& path);
+// A country record of the given bytes, as DOS lays them out.
+dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInfo)>& bytes);
 
 // Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
 void reset(const Scenario& scenario = {});

@@ -4,7 +4,6 @@
 #include "dos_services.h"
 
 #include <clocale>
-#include <cstring>
 #include <langinfo.h>
 
 namespace host {
@@ -42,14 +41,14 @@ void set_country_categories(const char* locale_name) {
 // The locale is loaded only while its facts are read, and only the categories they come from;
 // the machine itself runs in the C locale. One the host cannot load gives the C locale's facts,
 // as DOS falls back on its built-in country when it cannot load a country file.
-CountryRecord environment_country_record() {
+dos::CountryInfo environment_country_record() {
     for (const int category : country_categories) {
         if (std::setlocale(category, "") == nullptr) {
             set_country_categories("C");
             break;
         }
     }
-    const CountryRecord record = country_record(current_locale_facts(), case_map_routine);
+    const dos::CountryInfo record = country_record(current_locale_facts(), case_map_routine);
     set_country_categories("C");
     return record;
 }
@@ -60,9 +59,8 @@ CountryRecord environment_country_record() {
 namespace dos {
 
 // Every locale setting gives a record, so the request never fails on the host.
-bool get_country_info(uint8_t (&buffer)[country_info_size]) {
-    const host::CountryRecord record = host::environment_country_record();
-    std::memcpy(buffer, record.data(), record.size());
+bool get_country_info(CountryInfo& info) {
+    info = host::environment_country_record();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "country_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -169,18 +171,16 @@ FieldText decimal_separator(const char* separator) {
     return fits(given, 2) ? given : whole(".");
 }
 
-void put_text(CountryRecord& record, size_t offset, FieldText text) {
-    std::copy(text.data, text.data + text.size,
-              record.begin() + static_cast<std::ptrdiff_t>(offset));
+// The text goes in ahead of the field's NUL; the stand-ins above all fit.
+void put_text(uint8_t* field, FieldText text) {
+    std::copy(text.data, text.data + text.size, field);
 }
 
-void put_char(CountryRecord& record, size_t offset, char c) {
-    record[offset] = static_cast<uint8_t>(c);
-}
+void put_char(uint8_t* field, char c) { field[0] = static_cast<uint8_t>(c); }
 
-void put_word(CountryRecord& record, size_t offset, uint16_t value) {
-    record[offset] = static_cast<uint8_t>(value);
-    record[offset + 1] = static_cast<uint8_t>(value >> 8);
+void put_word(uint8_t* field, uint16_t value) {
+    field[0] = static_cast<uint8_t>(value);
+    field[1] = static_cast<uint8_t>(value >> 8);
 }
 
 bool is_given(int fact) { return fact != CHAR_MAX; }
@@ -203,8 +203,7 @@ uint8_t currency_digits(int digits) {
 
 } // namespace
 
-CountryRecord country_record(const LocaleFacts& facts, dos::FarAddress case_map_routine) {
-    namespace field = country_field;
+dos::CountryInfo country_record(const LocaleFacts& facts, dos::FarAddress case_map_routine) {
     const Tokens date = tokens_of(facts.date_format);
     const Tokens time = tokens_of(facts.time_format);
     const bool twelve_hours =
@@ -214,19 +213,19 @@ CountryRecord country_record(const LocaleFacts& facts, dos::FarAddress case_map_
     const FieldText decimal = decimal_separator(facts.decimal_separator);
     const bool decimal_comma = decimal.size == 1 && decimal.data[0] == ',';
 
-    CountryRecord record{};
-    put_word(record, field::date_format, date_order(date));
-    put_text(record, field::currency_symbol, currency_symbol(facts));
-    put_text(record, field::thousands_separator, thousands_separator(facts.thousands_separator));
-    put_text(record, field::decimal_separator, decimal);
-    put_char(record, field::date_separator, separator_between(date, date_conversions, '/'));
-    put_char(record, field::time_separator, separator_between(time, time_conversions, ':'));
-    record[field::currency_format] = currency_format(facts);
-    record[field::currency_digits] = currency_digits(facts.currency_digits);
-    record[field::time_format] = twelve_hours ? 0 : 1;
-    put_word(record, field::case_map_routine, case_map_routine.offset);
-    put_word(record, field::case_map_routine + 2, case_map_routine.segment);
-    put_char(record, field::data_list_separator, decimal_comma ? ';' : ',');
+    dos::CountryInfo record{};
+    put_word(record.date_format, date_order(date));
+    put_text(record.currency_symbol, currency_symbol(facts));
+    put_text(record.thousands_separator, thousands_separator(facts.thousands_separator));
+    put_text(record.decimal_separator, decimal);
+    put_char(record.date_separator, separator_between(date, date_conversions, '/'));
+    put_char(record.time_separator, separator_between(time, time_conversions, ':'));
+    record.currency_format = currency_format(facts);
+    record.currency_digits = currency_digits(facts.currency_digits);
+    record.time_format = twelve_hours ? 0 : 1;
+    put_word(record.case_map_routine, case_map_routine.offset);
+    put_word(record.case_map_routine + 2, case_map_routine.segment);
+    put_char(record.data_list_separator, decimal_comma ? ';' : ',');
     return record;
 }
 

@@ -4,9 +4,7 @@
 
 #include "dos_services.h"
 
-#include <array>
 #include <climits>
-#include <cstddef>
 
 namespace host {
 
@@ -24,23 +22,6 @@ struct LocaleFacts {
     const char* time_format = "";            // T_FMT, e.g. "%H:%M:%S"
 };
 
-using CountryRecord = std::array<uint8_t, dos::country_info_size>;
-
-// Offsets of the record's fields, as DOS lays them out.
-namespace country_field {
-inline constexpr size_t date_format = 0x00;
-inline constexpr size_t currency_symbol = 0x02;
-inline constexpr size_t thousands_separator = 0x07;
-inline constexpr size_t decimal_separator = 0x09;
-inline constexpr size_t date_separator = 0x0B;
-inline constexpr size_t time_separator = 0x0D;
-inline constexpr size_t currency_format = 0x0F;
-inline constexpr size_t currency_digits = 0x10;
-inline constexpr size_t time_format = 0x11;
-inline constexpr size_t case_map_routine = 0x12;
-inline constexpr size_t data_list_separator = 0x16;
-} // namespace country_field
-
 // Every text field holds printable ASCII only, since a DOS code page cannot show the locale's
 // UTF-8. What does not fit its field takes a stand-in:
 // - currency symbol (4 characters): the international code ("EUR"), else nothing;
@@ -54,6 +35,6 @@ inline constexpr size_t data_list_separator = 0x16;
 // year (year first: Japan; month before day: USA; day before month: Europe; USA when neither
 // shows); the clock has 12 hours when the time format holds %I, %l, %p, %P or %r. The data-list
 // separator, which no locale names, is ";" where the decimal separator is "," and "," elsewhere.
-CountryRecord country_record(const LocaleFacts& facts, dos::FarAddress case_map_routine);
+dos::CountryInfo country_record(const LocaleFacts& facts, dos::FarAddress case_map_routine);
 
 } // namespace host

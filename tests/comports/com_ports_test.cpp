@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-// The two programs' entries, built under their own names for this test.
-void comswap_entry();
-void comrestore_entry();
+// The two programs' entries, built under their own names for this test, with program_entry's C
+// linkage.
+extern "C" void comswap_entry();
+extern "C" void comrestore_entry();
 
 namespace {
 

@@ -45,11 +45,11 @@ def read_map(path):
 
 def from_map(path, stack_reserve):
     segments, symbols = read_map(path)
-    if "_BSS" not in segments or "void __near program_entry()" not in symbols:
-        raise LayoutError(f"{path} lists no _BSS segment or no program_entry()")
+    # program_entry has C linkage: Open Watcom's register convention names it with a trailing "_".
+    if "_BSS" not in segments or "program_entry_" not in symbols:
+        raise LayoutError(f"{path} lists no _BSS segment or no program_entry_")
     _, bss_start, bss_size = segments["_BSS"]
-    return Layout(bss_start, bss_start + bss_size, symbols["void __near program_entry()"],
-                  stack_reserve)
+    return Layout(bss_start, bss_start + bss_size, symbols["program_entry_"], stack_reserve)
 
 
 def elf_symbols(path):
@@ -64,13 +64,13 @@ def elf_symbols(path):
 
 def from_elf(path, stack_reserve):
     symbols = elf_symbols(path)
-    missing = {"__bss_start", "__bss_end", "_Z13program_entryv", "stack_reserve"} - symbols.keys()
+    missing = {"__bss_start", "__bss_end", "program_entry", "stack_reserve"} - symbols.keys()
     if missing:
         raise LayoutError(f"{path} has no symbol {', '.join(sorted(missing))}")
     if symbols["stack_reserve"] != stack_reserve:
         raise LayoutError(f"{path} reserves {symbols['stack_reserve']} bytes of stack, "
                           f"the build {stack_reserve}")
-    return Layout(symbols["__bss_start"], symbols["__bss_end"], symbols["_Z13program_entryv"],
+    return Layout(symbols["__bss_start"], symbols["__bss_end"], symbols["program_entry"],
                   stack_reserve)
 
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-void comswap_entry();
-void comrestore_entry();
+extern "C" void comswap_entry();
+extern "C" void comrestore_entry();
 
 namespace {
 

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -58,7 +59,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     scenario.version = {in.byte(), in.byte(), in.byte(), in.byte(), in.word()};
     const auto vectors = in.bytes<20>();
     scenario.directory = in.bytes<dos::directory_buffer_size>();
-    scenario.country_info = in.bytes<dos::country_info_size>();
+    scenario.country_info = fake::country_answer(in.bytes<sizeof(dos::CountryInfo)>());
     if (flags & refuse_directory) {
         scenario.directory.reset();
     }
@@ -266,7 +267,10 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
         report.text(failure_text);
         return;
     }
-    const uint8_t* info = scenario.country_info->data();
+    // The record's bytes, read at the offsets DOS gives its fields.
+    std::array<uint8_t, sizeof(dos::CountryInfo)> record;
+    std::memcpy(record.data(), &*scenario.country_info, record.size());
+    const uint8_t* info = record.data();
     const std::string refusal = "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n";
     const std::string date_lines[] = {
         "       Set for USA standard  h:m:s m/d/y\r\n",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -16,8 +17,17 @@ struct Expected {
     std::string list_separator;
 };
 
-host::CountryRecord record_of(const Expected& e) {
-    host::CountryRecord record{};
+// The record's bytes, at the offsets DOS gives its fields.
+using Bytes = std::array<uint8_t, sizeof(dos::CountryInfo)>;
+
+Bytes bytes_of(const dos::CountryInfo& info) {
+    Bytes bytes;
+    std::memcpy(bytes.data(), &info, bytes.size());
+    return bytes;
+}
+
+Bytes record_of(const Expected& e) {
+    Bytes record{};
     const auto text = [&](size_t offset, const std::string& value) {
         std::memcpy(record.data() + offset, value.data(), value.size());
     };
@@ -70,7 +80,8 @@ TEST(CountryRecord, FromLocaleFacts) {
          {2, "", "", ".", "-", ".", 0x00, 3, 0, ","}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(host::country_record(c.facts, case_map), record_of(c.expected)) << c.locale;
+        EXPECT_EQ(bytes_of(host::country_record(c.facts, case_map)), record_of(c.expected))
+            << c.locale;
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Record = std::array<uint8_t, dos::country_info_size>;
+using Record = std::array<uint8_t, sizeof(dos::CountryInfo)>;
 
 void set_text(Record& record, size_t offset, const std::string& text) {
     std::memcpy(record.data() + offset, text.data(), text.size());
@@ -64,7 +64,7 @@ const std::string space = "       Is a space between currency symbol and amount\
 
 std::string country_lines(const Record& record) {
     fake::Scenario scenario;
-    scenario.country_info = record;
+    scenario.country_info = fake::country_answer(record);
     fake::reset(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     sysreport::report_country_info();
@@ -158,8 +158,8 @@ TEST(CountrySection, HeadingAndVersionWarning) {
                           {3, 30, false},
                           {6, 0, false}}) {
         fake::reset();
-        sysreport::major = c.major;
-        sysreport::minor = c.minor;
+        sysreport::running_version.major = c.major;
+        sysreport::running_version.minor = c.minor;
         sysreport::report_country_heading();
         EXPECT_EQ(fake::output(), heading + (c.warns ? warning : ""))
             << int{c.major} << "." << int{c.minor};
@@ -178,7 +178,7 @@ TEST(CountrySection, FetchReportsRefusalAndFillsTheRecordOtherwise) {
     for (size_t i = 0; i < record.size(); ++i) {
         record[i] = static_cast<uint8_t>(i + 1);
     }
-    scenario.country_info = record;
+    scenario.country_info = fake::country_answer(record);
     fake::reset(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     EXPECT_EQ(std::memcmp(&sysreport::country_info, record.data(), record.size()), 0);

@@ -1,3 +1,7 @@
+// First, so that its major() and minor() macros are defined wherever the report's headers name
+// the version: a name of theirs that the macros take would stop this test from compiling.
+#include <sys/sysmacros.h>
+
 #include "fake_dos.h"
 #include "sections.h"
 
@@ -44,15 +48,18 @@ TEST(VersionSection, Lines) {
     }
 }
 
-TEST(VersionSection, AsksBeforeWritingAndKeepsMajorAndMinor) {
-    sysreport::major = 0;
-    sysreport::minor = 0;
-    version_section({3, 30, 0, 0, 0});
+TEST(VersionSection, AsksBeforeWritingAndKeepsTheVersion) {
+    sysreport::running_version = {};
+    version_section({3, 30, 7, 0x12, 0x3456});
     EXPECT_EQ(fake::transcript().rfind("[get_version]DOS version number is", 0), 0u)
         << fake::transcript();
     EXPECT_EQ(fake::count(fake::Call::get_version), 1u);
-    EXPECT_EQ(sysreport::major, 3);
-    EXPECT_EQ(sysreport::minor, 30);
+    const dos::DosVersion& kept = sysreport::running_version;
+    EXPECT_EQ(kept.major, 3);
+    EXPECT_EQ(kept.minor, 30);
+    EXPECT_EQ(kept.oem_number, 7);
+    EXPECT_EQ(kept.user_number_high, 0x12);
+    EXPECT_EQ(kept.user_number_low, 0x3456);
 }
 
 TEST(BreakSection, LabelThenRequestThenAnswer) {
