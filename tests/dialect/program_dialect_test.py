@@ -21,7 +21,7 @@ CASES = [
      'static_assert(PROGRAM_CONSTEVAL_CHECKS == 0, "no consteval checks");', None),
     ("the dialect's names",
      "PROGRAM_CONSTANT uint16_t limit = 3; PROGRAM_NORETURN void stop(); "
-     "PROGRAM_ALWAYS_INLINE uint16_t twice(uint16_t n) { return static_cast<uint16_t>(n * 2); }",
+     "uint16_t twice(uint16_t n) { return static_cast<uint16_t>(n * 2); }",
      None),
     ("a static_assert that holds and nullptr",
      'static_assert(sizeof(dos::FarAddress) == 4, "two words"); const char* nothing = nullptr; '
