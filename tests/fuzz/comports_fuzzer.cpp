@@ -21,20 +21,18 @@
 #include <string>
 #include <vector>
 
-void comswap_entry();
-void comrestore_entry();
-
 namespace {
 
 bool restoring = false;
 
 } // namespace
 
+// The programs' entries are both program_entry: this one starts the main routine as they do.
 void program_entry() {
     if (restoring) {
-        comrestore_entry();
+        comports::start_up<comports::restore_com_ports>();
     } else {
-        comswap_entry();
+        comports::start_up<comports::swap_com_ports>();
     }
 }
 

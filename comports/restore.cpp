@@ -1,0 +1,16 @@
+// comrestore's main routine: it leaves the COM1 and COM2 entries as the record holds them.
+#include "com_ports.h"
+
+namespace comports {
+namespace {
+
+PROGRAM_CONSTANT Direction as_recorded = {saved_com1, saved_com2,
+                                          "COM1: and COM2: vectors restored.\r\n"};
+
+} // namespace
+
+void restore_com_ports(dos::FarAddress, dos::FarAddress exit_status_address) {
+    rewrite_com_ports(as_recorded, exit_status_address);
+}
+
+} // namespace comports

@@ -1,0 +1,16 @@
+// comswap's main routine: it leaves the COM1 and COM2 entries exchanged with respect to the record.
+#include "com_ports.h"
+
+namespace comports {
+namespace {
+
+PROGRAM_CONSTANT Direction exchanged = {saved_com2, saved_com1,
+                                        "COM1: and COM2: vectors switched.\r\n"};
+
+} // namespace
+
+void swap_com_ports(dos::FarAddress, dos::FarAddress exit_status_address) {
+    rewrite_com_ports(exchanged, exit_status_address);
+}
+
+} // namespace comports
