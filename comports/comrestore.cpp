@@ -1,5 +1,18 @@
-// comrestore: its entry, apart from its main routine (restore.cpp) so that a test can link both
-// tools' routines and start either.
+// comrestore: leaves the COM1 and COM2 entries as the record holds them.
 #include "com_ports.h"
+
+namespace comports {
+namespace {
+
+PROGRAM_CONSTANT Direction as_recorded = {saved_com1, saved_com2,
+                                          "COM1: and COM2: vectors restored.\r\n"};
+
+} // namespace
+
+void restore_com_ports(dos::FarAddress, dos::FarAddress exit_status_address) {
+    rewrite_com_ports(as_recorded, exit_status_address);
+}
+
+} // namespace comports
 
 void program_entry() { comports::start_up<comports::restore_com_ports>(); }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The two programs' entries, built under their own names for this test.
+void comswap_entry();
+void comrestore_entry();
+
 namespace {
 
 using namespace comports;
@@ -20,13 +24,11 @@ Program next_program = Program::comswap;
 
 } // namespace
 
-// The programs' entries (comswap.cpp, comrestore.cpp) are both program_entry: this one starts the
-// main routine as they do, that of whichever program a step names.
 void program_entry() {
     if (next_program == Program::comswap) {
-        start_up<swap_com_ports>();
+        comswap_entry();
     } else {
-        start_up<restore_com_ports>();
+        comrestore_entry();
     }
 }
 

@@ -21,18 +21,20 @@
 #include <string>
 #include <vector>
 
+void comswap_entry();
+void comrestore_entry();
+
 namespace {
 
 bool restoring = false;
 
 } // namespace
 
-// The programs' entries are both program_entry: this one starts the main routine as they do.
 void program_entry() {
     if (restoring) {
-        comports::start_up<comports::restore_com_ports>();
+        comrestore_entry();
     } else {
-        comports::start_up<comports::swap_com_ports>();
+        comswap_entry();
     }
 }
 
