@@ -23,29 +23,12 @@ endforeach()
 
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 
-# The manual pages name the folders they are installed with, which are known only when the
-# install runs (cpack installs under /usr whatever the build's prefix), so they are filled in
-# then, in a folder of that install's own. Debian ships them compressed; -n keeps the name and
-# time out of the gzip header.
+# The manual pages are filled in when the install runs, by a script of their own; Debian ships
+# them compressed.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-install(CODE "set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-set(DOS_BUILD_SENTENCE \"${DOS_BUILD_SENTENCE}\")
-if(IS_ABSOLUTE \"${CMAKE_INSTALL_DATADIR}\")
-    set(DOS_FILES_DIR \"${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}\")
-else()
-    set(DOS_FILES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}\")
-endif()
-string(RANDOM LENGTH 12 run)
-set(pages \"${packaging_dir}/man-\${run}\")
-foreach(program IN ITEMS ${host_programs})
-    configure_file(\"${PROJECT_SOURCE_DIR}/dist/man/\${program}.1\" \"\${pages}/\${program}.1\" @ONLY)
-    execute_process(COMMAND \"${GZIP_PROGRAM}\" -9nf \"\${pages}/\${program}.1\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(INSTALL \"\${pages}/\${program}.1.gz\"
-         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endforeach()
-file(REMOVE_RECURSE \"\${pages}\")")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/install_man_pages.cmake.in
+               ${packaging_dir}/install_man_pages.cmake @ONLY)
+install(SCRIPT ${packaging_dir}/install_man_pages.cmake)
 
 # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
@@ -152,33 +135,7 @@ include(CPack)
 # Everything the dist script needs, in a file of its own so that a test can run the script over
 # another source tree or into another folder by setting some of these first.
 set(dist_settings ${CMAKE_BINARY_DIR}/dist_settings.cmake)
-set(dist_settings_text "# Written by the configure step for cmake/make_dist.cmake.\n")
-foreach(setting IN ITEMS
-        "SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-        "BINARY_DIR=${CMAKE_BINARY_DIR}"
-        "OUT_DIR=${CMAKE_BINARY_DIR}/dist"
-        "WORK_DIR=${CMAKE_BINARY_DIR}/dist-work"
-        "PROJECT_NAME=${PROJECT_NAME}"
-        "PROJECT_VERSION=${PROJECT_VERSION}"
-        "DOSTOOLS_MAINTAINER=${DOSTOOLS_MAINTAINER}"
-        "PLACEHOLDER_MAINTAINER=${placeholder_maintainer}"
-        "DEBIAN_BUILD_FLAGS=${DEBIAN_BUILD_FLAGS}"
-        "DEBIAN_ARCHITECTURE=${debian_architecture}"
-        "COM_FILES=${dos_com_files}"
-        "DOS_SHIPPED_BUILD=${DOS_SHIPPED_BUILD}"
-        "DOS_RUNS_ON=${DOS_RUNS_ON}"
-        "README_TXT=${dos_readme}"
-        "LICENSE_TXT=${dos_license}"
-        "LSM_TEMPLATE=${PROJECT_SOURCE_DIR}/dist/DOSTOOLS.LSM"
-        "CPACK_COMMAND=${CMAKE_CPACK_COMMAND}"
-        "CPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake")
-    string(FIND "${setting}" "=" split)
-    string(SUBSTRING "${setting}" 0 ${split} name)
-    math(EXPR split "${split} + 1")
-    string(SUBSTRING "${setting}" ${split} -1 value)
-    string(APPEND dist_settings_text "if(NOT DEFINED ${name})\n    set(${name} [==[${value}]==])\nendif()\n")
-endforeach()
-file(WRITE ${dist_settings} "${dist_settings_text}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/dist_settings.cmake.in ${dist_settings} @ONLY)
 
 function(add_dist_target target)
     add_custom_target(${target}

@@ -30,14 +30,14 @@ endif()
 get_property(dos_program_names GLOBAL PROPERTY dos_program_names)
 list(TRANSFORM dos_program_names APPEND ".COM" OUTPUT_VARIABLE dos_program_files)
 
-# A DOS tree: its ExternalProject target and, in the caller's scope, ${prefix}_tree,
-# ${prefix}_com_dir, ${prefix}_helper_dir and ${prefix}_toolchain_file. The tree's own build,
-# which knows what is out of date, runs every time.
-function(add_dos_tree prefix folder toolchain)
+# A DOS tree of one backend, made by the toolchain file named after it: its ExternalProject
+# target and, in the caller's scope, ${backend}_tree, ${backend}_com_dir, ${backend}_helper_dir and
+# ${backend}_toolchain_file. The tree's own build, which knows what is out of date, runs every time.
+function(add_dos_tree backend folder)
     set(tree ${CMAKE_BINARY_DIR}/${folder})
-    set(toolchain_file ${PROJECT_SOURCE_DIR}/${toolchain})
+    set(toolchain_file ${PROJECT_SOURCE_DIR}/cmake/${backend}.cmake)
     list(TRANSFORM dos_program_files PREPEND "${tree}/com/" OUTPUT_VARIABLE com_files)
-    ExternalProject_Add(${prefix}_programs
+    ExternalProject_Add(${backend}_programs
                         SOURCE_DIR ${PROJECT_SOURCE_DIR}
                         BINARY_DIR ${tree}
                         CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain_file}
@@ -45,16 +45,16 @@ function(add_dos_tree prefix folder toolchain)
                         BUILD_ALWAYS TRUE
                         INSTALL_COMMAND ""
                         BUILD_BYPRODUCTS ${com_files})
-    set(${prefix}_tree ${tree} PARENT_SCOPE)
-    set(${prefix}_com_dir ${tree}/com PARENT_SCOPE)
-    set(${prefix}_helper_dir ${tree}/test-helpers PARENT_SCOPE)
-    set(${prefix}_toolchain_file ${toolchain_file} PARENT_SCOPE)
+    set(${backend}_tree ${tree} PARENT_SCOPE)
+    set(${backend}_com_dir ${tree}/com PARENT_SCOPE)
+    set(${backend}_helper_dir ${tree}/test-helpers PARENT_SCOPE)
+    set(${backend}_toolchain_file ${toolchain_file} PARENT_SCOPE)
 endfunction()
 
-add_dos_tree(dos386 dos386 ${dos386_toolchain})
+add_dos_tree(dos386 dos386)
 add_custom_target(dos_programs DEPENDS dos386_programs)
 if(DOS8086_BUILT)
-    add_dos_tree(dos8086 dos ${dos8086_toolchain} -DOPEN_WATCOM_DIR=${OPEN_WATCOM_ROOT})
+    add_dos_tree(dos8086 dos -DOPEN_WATCOM_DIR=${OPEN_WATCOM_ROOT})
     add_dependencies(dos_programs dos8086_programs)
     set(shipped_build dos8086)
 else()

@@ -6,6 +6,14 @@
 # find_open_watcom() sets OPEN_WATCOM_ROOT to the folder, or to "" with OPEN_WATCOM_MISSING
 # saying why, in the caller's scope.
 
+# wpp's flags for the 8086 build's code, besides its headers' folder (-i=): -zq: no banner.
+# -bt=dos: for DOS. -0: 8086 instructions only. -ms: small model. -os: smallest code. -s: no
+# stack-check calls. -zl, -zls: no default library records. -zm: one segment a function, so that
+# the linker drops what a program does not call. -d0: no debug information. -xbsa: no exception or
+# RTTI support. -g=DGROUP: code in the data's group, as a .COM has one segment for both. -x: ignore
+# the INCLUDE variable. -zastd=c++11: static_assert and nullptr.
+set(OPEN_WATCOM_CXX_FLAGS -zq -bt=dos -ms -0 -os -s -zl -zls -zm -d0 -xbsa -g=DGROUP -x -zastd=c++11)
+
 set(OPEN_WATCOM_INSTALL_HINT "install Open Watcom v2 and set WATCOM (its owsetenv.sh does), put \
 its binl64/ on PATH, or configure with -DOPEN_WATCOM_DIR=<folder>")
 

@@ -41,57 +41,19 @@ function(add_program_library name)
     target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
 endfunction()
 
-# The runnable program: the library linked with the backend chosen by DOS_BACKEND.
-function(add_dos_program name library)
+# The runnable program: the library linked with this tree's backend, on a real-mode one as
+# ${dos_name}.COM in com/ by the backend's add_com_program.
+function(add_dos_program name library dos_name)
     if(DOS_BACKEND STREQUAL "host")
         add_executable(${name} $<TARGET_OBJECTS:${library}>)
         target_link_libraries(${name} PRIVATE dos_host_entry)
         # The .COM of the same name, built by the DOS trees, for the tests and the install.
         set_property(GLOBAL APPEND PROPERTY dos_program_targets ${name})
-        set_property(GLOBAL APPEND PROPERTY dos_program_names ${ARGN})
+        set_property(GLOBAL APPEND PROPERTY dos_program_names ${dos_name})
         # Its program code, for the test that checks it in the dialect Open Watcom takes.
         set_property(GLOBAL APPEND PROPERTY dos_program_libraries ${library})
     else()
-        add_dos_com_program(${name} ${library} ${ARGN})
+        add_com_program(${name} ${dos_name} com $<TARGET_OBJECTS:${library}>)
+        target_link_libraries(${name} PRIVATE dos_com_runtime)
     endif()
-endfunction()
-
-# A flat .COM image from an executable linked at 0100h by GCC: ${dos_name}.COM in the build's
-# folder (com/ for the programs), and in elf/ the linked executable with its symbols, for the
-# tests. The executable must bring its own start-up at _start.
-function(add_com_image target dos_name folder)
-    set_target_properties(${target} PROPERTIES SUFFIX ".elf" LINK_DEPENDS ${dos_com_linker_script})
-    target_link_options(${target} PRIVATE -T ${dos_com_linker_script})
-    set(image ${CMAKE_BINARY_DIR}/${folder}/${dos_name}.COM)
-    add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${folder}
-                               ${CMAKE_BINARY_DIR}/elf
-                       COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${image}
-                       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}>
-                               ${CMAKE_BINARY_DIR}/elf/${dos_name}.elf
-                       BYPRODUCTS ${image} ${CMAKE_BINARY_DIR}/elf/${dos_name}.elf
-                       VERBATIM)
-endfunction()
-
-# A .COM linked by wlink: ${dos_name}.COM and its map ${dos_name}.map in the build's folder (com/
-# for the programs).
-function(add_watcom_com_image target dos_name folder)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${dos_name} SUFFIX ".COM"
-                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
-endfunction()
-
-# The .COM image of an executable, by the rule of this tree's real-mode backend.
-function(add_backend_com_image target dos_name folder)
-    if(DOS_BACKEND STREQUAL "dos8086")
-        add_watcom_com_image(${target} ${dos_name} ${folder})
-    else()
-        add_com_image(${target} ${dos_name} ${folder})
-    endif()
-endfunction()
-
-# A program of the project as a .COM: its library on the real-mode backend.
-function(add_dos_com_program name library dos_name)
-    add_executable(${name} $<TARGET_OBJECTS:${library}>)
-    target_link_libraries(${name} PRIVATE dos_com_runtime)
-    add_backend_com_image(${name} ${dos_name} com)
 endfunction()

@@ -42,16 +42,20 @@ def main():
     parser.add_argument("--gxx", required=True)
     parser.add_argument("--wpp", help="Open Watcom's wpp; its checks are left out without it")
     parser.add_argument("--watcom-headers")
+    parser.add_argument("--watcom-flag", action="append", default=[],
+                        help="one of the 8086 build's wpp flags, given as --watcom-flag=FLAG")
     parser.add_argument("--include", action="append", required=True)
     arguments = parser.parse_args()
+    if arguments.wpp and not (arguments.watcom_headers and arguments.watcom_flag):
+        parser.error("--wpp needs --watcom-headers and the build's --watcom-flag options")
 
     def gcc(source, scratch):
         return ([arguments.gxx, "-std=c++20", "-ffreestanding", "-fsyntax-only", "-Werror"]
                 + [f"-I{folder}" for folder in arguments.include] + [source])
 
     def watcom(source, scratch):
-        return ([arguments.wpp, "-zq", "-ms", "-0", "-zastd=c++11", "-x", "-we",
-                 f"-i={arguments.watcom_headers}", f"-fo={scratch}/probe.obj"]
+        return ([arguments.wpp] + arguments.watcom_flag
+                + ["-we", f"-i={arguments.watcom_headers}", f"-fo={scratch}/probe.obj"]
                 + [f"-i={folder}" for folder in arguments.include] + [source])
 
     compilers = [("GCC", gcc, 2)]

@@ -1,7 +1,9 @@
-# Configures scratch trees under WORK_DIR from SOURCE_DIR: each .COM toolchain alone picks its
-# real-mode backend, and a mismatch or an unknown backend stops the configure step with its own
-# line. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR (empty: the 8086 toolchain's own tree is
-# not tried).
+# Configures scratch trees under WORK_DIR from SOURCE_DIR: each .COM toolchain file alone makes a
+# DOS tree over the backend it is named after, and the 8086 toolchain without Open Watcom stops
+# the configure step with its own line. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR (empty:
+# the 8086 toolchain's own tree is not tried).
+
+set(backends host dos386 dos8086)
 
 function(configure name expected_result expected_text expected_backend)
     set(tree ${WORK_DIR}/${name})
@@ -19,35 +21,29 @@ function(configure name expected_result expected_text expected_backend)
     if(at EQUAL -1)
         message(FATAL_ERROR "${name}: no '${expected_text}' in:\n${out}${err}")
     endif()
+    # The backend a tree builds is the folder of platform/ that it configured, and no other; a DOS
+    # tree has the helper programs' folder of the tests and none of the tests themselves.
     if(expected_result EQUAL 0)
-        file(STRINGS ${tree}/CMakeCache.txt backend REGEX "^DOS_BACKEND:")
-        if(NOT backend STREQUAL "DOS_BACKEND:STRING=${expected_backend}")
-            message(FATAL_ERROR "${name}: the tree has ${backend}")
+        foreach(backend IN LISTS backends)
+            if(backend STREQUAL expected_backend AND NOT IS_DIRECTORY ${tree}/platform/${backend})
+                message(FATAL_ERROR "${name}: no platform/${backend} in the tree")
+            elseif(NOT backend STREQUAL expected_backend AND EXISTS ${tree}/platform/${backend})
+                message(FATAL_ERROR "${name}: the tree has platform/${backend} as well")
+            endif()
+        endforeach()
+        if(NOT IS_DIRECTORY ${tree}/tests/dos/programs OR EXISTS ${tree}/tests/sysreport)
+            message(FATAL_ERROR "${name}: not a DOS tree: the tests are not those of one")
         endif()
     endif()
     file(REMOVE_RECURSE ${tree})
     message(STATUS "${name}: as expected")
 endfunction()
 
-set(toolchain_386 ${SOURCE_DIR}/cmake/dos-com.cmake)
-set(toolchain_8086 ${SOURCE_DIR}/cmake/dos-com-8086.cmake)
+set(toolchain_386 ${SOURCE_DIR}/cmake/dos386.cmake)
+set(toolchain_8086 ${SOURCE_DIR}/cmake/dos8086.cmake)
 
 configure(toolchain_386_alone 0 "Build files have been written" dos386
           -DCMAKE_TOOLCHAIN_FILE=${toolchain_386})
-configure(toolchain_386_with_host 1
-          "The toolchain cmake/dos-com.cmake builds DOS programs only: leave DOS_BACKEND out or set it to dos386, not 'host'"
-          "" -DCMAKE_TOOLCHAIN_FILE=${toolchain_386} -DDOS_BACKEND=host)
-configure(toolchain_386_with_8086_backend 1
-          "The toolchain cmake/dos-com.cmake builds DOS programs only: leave DOS_BACKEND out or set it to dos386, not 'dos8086'"
-          "" -DCMAKE_TOOLCHAIN_FILE=${toolchain_386} -DDOS_BACKEND=dos8086)
-configure(dos386_without_toolchain 1
-          "DOS_BACKEND=dos386 needs its .COM toolchain: add -DCMAKE_TOOLCHAIN_FILE=cmake/dos-com.cmake"
-          "" -DDOS_BACKEND=dos386)
-configure(dos8086_without_toolchain 1
-          "DOS_BACKEND=dos8086 needs its .COM toolchain: add -DCMAKE_TOOLCHAIN_FILE=cmake/dos-com-8086.cmake"
-          "" -DDOS_BACKEND=dos8086)
-configure(unknown_backend 1 "Unknown DOS_BACKEND 'dos': choose host, dos386 or dos8086" ""
-          -DDOS_BACKEND=dos)
 configure(toolchain_8086_without_open_watcom 1
           "OPEN_WATCOM_DIR '${WORK_DIR}' holds no Open Watcom v2 for Linux" ""
           -DCMAKE_TOOLCHAIN_FILE=${toolchain_8086} -DOPEN_WATCOM_DIR=${WORK_DIR})

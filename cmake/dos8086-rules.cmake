@@ -1,13 +1,8 @@
 # Compile and link rules of the 8086 build, in place of those CMake has for Open Watcom (which drive
-# wcl, turn on exceptions and debug information, and link for DOS's .EXE).
-#
-# -0: 8086 instructions only. -ms: small model. -os: smallest code. -s: no stack-check calls.
-# -zl, -zls: no default library records. -zm: one segment a function, so that the linker drops
-# what a program does not call. -d0: no debug information. -xbsa: no exception or RTTI support.
-# -g=DGROUP: code in the data's group, as a .COM has one segment for both. -x: ignore the INCLUDE
-# variable. -zastd=c++11: static_assert and nullptr.
-set(CMAKE_CXX_FLAGS_INIT
-    "-zq -bt=dos -ms -0 -os -s -zl -zls -zm -d0 -xbsa -g=DGROUP -x -zastd=c++11 -i=${OPEN_WATCOM_ROOT}/h")
+# wcl, turn on exceptions and debug information, and link for DOS's .EXE). The compile flags are
+# OPEN_WATCOM_CXX_FLAGS of open_watcom.cmake, which the report's text checks take too.
+list(JOIN OPEN_WATCOM_CXX_FLAGS " " CMAKE_CXX_FLAGS_INIT)
+string(APPEND CMAKE_CXX_FLAGS_INIT " -i=${OPEN_WATCOM_ROOT}/h")
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
     set(CMAKE_CXX_FLAGS_${config}_INIT "")
     set(CMAKE_EXE_LINKER_FLAGS_${config}_INIT "")

@@ -1,7 +1,7 @@
 # Toolchain of the 386 build, for a machine without Open Watcom: the machine's own g++ emitting
 # 16-bit real-mode code (-m16) that needs a 386, linked as a flat image with no C or C++ library and
-# no libgcc. It implies -DDOS_BACKEND=dos386.
-set(DOS_COM_TOOLCHAIN dos386)
+# no libgcc, over the backend in platform/dos386/.
+set(DOS_TOOLCHAIN_BACKEND dos386)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 
