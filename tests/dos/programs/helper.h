@@ -174,5 +174,5 @@ inline void end_line() { put_text("\r\n"); }
 
 } // namespace helper
 
-// Each helper's own code, called by the helpers' start-up.
-void helper_main();
+// Each helper's own code, called by the helpers' start-up by this C name.
+extern "C" void helper_main();

@@ -11,7 +11,7 @@ _start:
     sub %di, %cx
     xor %al, %al
     rep stosb
-    calll _Z11helper_mainv
+    calll helper_main
     mov $0x4C00, %ax
     int $0x21
     .code16gcc
