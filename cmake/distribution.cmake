@@ -161,7 +161,7 @@ foreach(setting IN ITEMS
         "PROJECT_VERSION=${PROJECT_VERSION}"
         "DOSTOOLS_MAINTAINER=${DOSTOOLS_MAINTAINER}"
         "PLACEHOLDER_MAINTAINER=${placeholder_maintainer}"
-        "DEBIAN_BUILD_FLAGS=${DEBIAN_BUILD_FLAGS}"
+        "DEBIAN_BUILD_FLAGS=${debian_build_flags}"
         "DEBIAN_ARCHITECTURE=${debian_architecture}"
         "COM_FILES=${dos_com_files}"
         "DOS_SHIPPED_BUILD=${DOS_SHIPPED_BUILD}"
