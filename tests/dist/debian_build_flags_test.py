@@ -93,7 +93,9 @@ def main():
     configure = [parsed.cmake, "-S", parsed.source_dir, "-B", tree,
                  f"-DCMAKE_CXX_COMPILER={parsed.cxx}",
                  f"-DWARNINGS_AS_ERRORS={parsed.warnings_as_errors}",
-                 "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", "-DOPEN_WATCOM_DIR="]
+                 "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", "-DOPEN_WATCOM_DIR=",
+                 # cpack would otherwise build every test program before it installs.
+                 "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"]
     build = [parsed.cmake, "--build", tree, "-j", parsed.jobs, "--target"]
     sysreport = os.path.join(tree, "sysreport", "sysreport")
     checks = dist_support.Checks()
