@@ -15,17 +15,35 @@ endif()
 # stack protector, read-only relocations and binding at load (hardening=+all). The build type
 # keeps the choice of optimisation and debug information, and the build maps its own folders out
 # of the binaries, so Debian's -O, -g and path mapping are left out. The Debian package of the
-# dist target needs them; without dpkg-buildflags the build goes on without.
+# dist target needs them. AUTO, the default, looks again on every configure, so that a tree first
+# configured before dpkg-dev was installed takes them once it is; ON and OFF are the user's and
+# stay. dpkg-buildflags is looked for on PATH only, as a shell runs it, so that a PATH without it
+# stands for a machine without dpkg-dev.
 if(DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
-    find_program(DPKG_BUILDFLAGS dpkg-buildflags DOC "Debian's build flags, for the host programs")
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags NO_CMAKE_SYSTEM_PATH
+                 DOC "Debian's build flags, for the host programs")
 endif()
-set(debian_flags_default OFF)
-if(DPKG_BUILDFLAGS)
-    set(debian_flags_default ON)
+set(DEBIAN_BUILD_FLAGS AUTO CACHE STRING
+    "Build the host programs with Debian's build flags: AUTO (where dpkg-buildflags is found), ON or OFF")
+set_property(CACHE DEBIAN_BUILD_FLAGS PROPERTY STRINGS AUTO ON OFF)
+string(TOUPPER "${DEBIAN_BUILD_FLAGS}" debian_flags_choice)
+if(debian_flags_choice STREQUAL "AUTO")
+    if(DPKG_BUILDFLAGS)
+        set(debian_build_flags ON)
+    else()
+        set(debian_build_flags OFF)
+        if(DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
+            message(STATUS "Debian's build flags left out: dpkg-buildflags not found (dpkg-dev)")
+        endif()
+    endif()
+elseif(debian_flags_choice MATCHES "^(ON|YES|TRUE|Y|1)$")
+    set(debian_build_flags ON)
+elseif(debian_flags_choice MATCHES "^(OFF|NO|FALSE|N|0)$")
+    set(debian_build_flags OFF)
+else()
+    message(FATAL_ERROR "Unknown DEBIAN_BUILD_FLAGS '${DEBIAN_BUILD_FLAGS}': choose AUTO, ON or OFF")
 endif()
-option(DEBIAN_BUILD_FLAGS "Build the host programs with Debian's build flags (dpkg-buildflags)"
-       ${debian_flags_default})
-if(DEBIAN_BUILD_FLAGS AND DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
+if(debian_build_flags AND DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
     if(NOT DPKG_BUILDFLAGS)
         message(FATAL_ERROR "DEBIAN_BUILD_FLAGS needs dpkg-buildflags: install it with "
                             "`apt-get install -y dpkg-dev`, or configure with -DDEBIAN_BUILD_FLAGS=OFF")

@@ -22,4 +22,4 @@ endfunction()
 step(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -DCMAKE_CXX_COMPILER=${CXX}
      -DSANITIZE=ON -DBUILD_DOS_PROGRAMS=OFF -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS})
 step(${CMAKE_COMMAND} --build ${BINARY_DIR} -j ${JOBS})
-step(${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR} --output-on-failure)
+step(${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR} -j ${JOBS} --output-on-failure)
