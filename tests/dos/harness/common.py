@@ -25,6 +25,8 @@ run one scenario. To add a bed:
   tests/dos/CMakeLists.txt, and add_boot_tests() for it on each machine.
 - a machine of another kind (as DOSBox is): a module with a Session as above and an
   argument_parser(), entry scripts <bed>_<scenario>_test.py, and add_dos_test() for each.
+
+A test reports a skip by SKIP_RETURN_CODE, which tests/CMakeLists.txt reads from this file.
 """
 
 import os
@@ -33,7 +35,7 @@ import sys
 
 from harness import com_layout
 
-# CTest reads this code as "skipped".
+# CTest reads this code as "skipped"; tests/CMakeLists.txt reads it from this line.
 SKIP_RETURN_CODE = 77
 
 
