@@ -12,6 +12,7 @@ packages=(
     libgtest-dev
     libgmock-dev
     python3            # the tests of the DOS programs
+    pyflakes3          # python_lint: the tests' Python checked for unused and undefined names
     clang              # the sanitizer and fuzzing tree
     libclang-rt-14-dev
     dosbox             # the .COM programs under DOSBox

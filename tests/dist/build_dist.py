@@ -3,6 +3,7 @@
 import subprocess
 
 import dist_support
+from harness.common import fail
 
 
 def main():
@@ -12,7 +13,7 @@ def main():
                                capture_output=True, text=True, check=False)
     print(completed.stdout[-4000:], completed.stderr[-4000:])
     if completed.returncode != 0:
-        dist_support.fail(f"cmake --build --target dist exited with {completed.returncode}")
+        fail(f"cmake --build --target dist exited with {completed.returncode}")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 
 import dist_support
+from harness.common import Checks, fail
 
 PROGRAMS = ("sysreport", "comswap", "comrestore")
 # The host console passes the tools' DOS line end on as a Linux one.
@@ -43,7 +44,7 @@ def package_owning(path):
                                    check=False)
         if completed.returncode == 0:
             return completed.stdout.split(":")[0]
-    dist_support.fail(f"no package holds {path}")
+    fail(f"no package holds {path}")
 
 
 def check_control(checks, parsed, package, root):
@@ -204,7 +205,7 @@ def check_programs(checks, parsed, root, scratch):
 def main():
     parsed = dist_support.arguments("--sysreport")
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     package = os.path.join(parsed.dist_dir,
                            f"dostools_{parsed.version}_{dist_support.debian_architecture()}.deb")
     with tempfile.TemporaryDirectory(prefix="deb-test-") as scratch:

@@ -7,13 +7,8 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
-from dosbox_session import SKIP_RETURN_CODE, Checks, Folders, fail  # noqa: E402  (shared with the DOS tests)
-
-__all__ = ["Checks", "fail", "arguments", "require", "require_dist_tools", "run", "epoch",
-           "utc", "source_files", "dos_files", "dos_text", "debian_architecture", "DOS_PROGRAMS"]
+from harness.common import Folders, fail, unavailable
 
 # The tools `dist` runs, by the Debian package that brings them.
 DIST_TOOLS = {"mformat": "mtools", "mcopy": "mtools", "mdir": "mtools", "dpkg-deb": "dpkg",
@@ -48,11 +43,8 @@ def require(tools):
     if not missing:
         return
     packages = " ".join(sorted(set(missing.values())))
-    message = f"{', '.join(sorted(missing))} not installed: install with `apt-get install -y {packages}`"
-    if os.environ.get("CI") == "true":
-        fail(message)
-    print(f"SKIP: {message}")
-    sys.exit(SKIP_RETURN_CODE)
+    unavailable(f"{', '.join(sorted(missing))} not installed: install with "
+                f"`apt-get install -y {packages}`")
 
 
 def require_dist_tools():

@@ -6,15 +6,14 @@ output files are added to the copy, beside the image's own files."""
 
 import os
 
-import dist_support  # first: it makes the DOS tests' modules importable
-import comports_dosbox_test as comports_test
-import expected_report
-import freedos_session
-import sysreport_dosbox_test as sysreport_test
+import dist_support
+from harness import comports_scenario, expected_report, qemu, report_scenario
+from harness.common import Checks
+from harness.comports_scenario import RESTORE, SWAP, Run
 
 # From the table the BIOS made for two serial ports and an empty record.
-STEPS = [(comports_test.SWAP, (0x02F8, 0x03F8, 0x03F8, 0x02F8)),
-         (comports_test.RESTORE, (0x03F8, 0x02F8, 0x03F8, 0x02F8))]
+STEPS = [Run(SWAP, (0x02F8, 0x03F8, 0x03F8, 0x02F8)),
+         Run(RESTORE, (0x03F8, 0x02F8, 0x03F8, 0x02F8))]
 HELPERS = ["SYSPROBE.COM", "BDA.COM", "STACKUSE.COM"]
 
 
@@ -23,24 +22,23 @@ def main():
     dist_support.require_dist_tools()
     floppy = os.path.join(parsed.dist_dir, "dostools.img")
     folders = parsed.folders
-    session = freedos_session.Session("freedos", parsed.freedos_image, folders, [],
-                                      drive_b_image=floppy)
-    session.write("KEYS.TXT", sysreport_test.KEYS, drive="B")
+    session = qemu.Session("freedos", parsed.freedos_image, folders, [], drive_b_image=floppy)
+    session.write("KEYS.TXT", report_scenario.KEYS, drive="B")
     for name in HELPERS:
         with open(folders.path(name), "rb") as file:
             session.write(name, file.read(), drive="B")
-    report_run = sysreport_test.Run(folders, False, "B:", "B:")
-    instruments = comports_test.Instruments(folders, False, STEPS, "B:", "B:")
+    report_run = report_scenario.ProbeAndReport(folders, False, "B:", "B:")
+    instruments = comports_scenario.Instruments(folders, False, STEPS, "B:", "B:")
     session.run(report_run.batch_lines()
-                + comports_test.batch_lines(STEPS, instruments, programs="B:", output="B:"),
+                + comports_scenario.batch_lines(STEPS, instruments, programs="B:", output="B:"),
                 serial_ports=2)
-    checks = freedos_session.Checks()
+    checks = Checks()
     for name, data in dist_support.dos_files(parsed).items():
         checks.true(f"B:\\{name} after the boot is byte for byte the build's",
                     session.read(name) == data)
     report_run.check(checks, session, len(expected_report.PAGES), "SYSREPRT from B: ")
     instruments.check(checks, session)
-    comports_test.check_steps(checks, session, STEPS)
+    comports_scenario.check_steps(checks, session, STEPS)
     session.close()
     checks.finish("the three programs run on FreeDOS from the floppy image as drive B:")
 

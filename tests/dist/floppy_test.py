@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 
 import dist_support
+from harness.common import Checks
 
 SECTOR = 512
 # Sectors, media byte, sectors per FAT, root entries and file system type of a 1.44 MB diskette.
@@ -47,7 +48,7 @@ def fat_date(moment):
 def main():
     parsed = dist_support.arguments()
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     path = os.path.join(parsed.dist_dir, "dostools.img")
     with open(path, "rb") as file:
         image = file.read()

@@ -8,6 +8,7 @@ import re
 import zipfile
 
 import dist_support
+from harness.common import Checks
 
 PACKAGE_ID = "DOSTOOLS"
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
@@ -83,7 +84,7 @@ def check_zip(checks, what, path, expected, moment):
 def main():
     parsed = dist_support.arguments()
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     moment = dist_support.epoch(parsed.source_dir)
     dos = dist_support.dos_files(parsed)
 

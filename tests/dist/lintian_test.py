@@ -7,6 +7,7 @@ import re
 import subprocess
 
 import dist_support
+from harness.common import fail
 
 
 def main():
@@ -22,24 +23,24 @@ def main():
     lines = completed.stdout.splitlines()
     errors = [line for line in lines if line.startswith("E: ")]
     if errors or completed.returncode != 0:
-        dist_support.fail(f"lintian exited with {completed.returncode}:\n{completed.stdout}"
+        fail(f"lintian exited with {completed.returncode}:\n{completed.stdout}"
                           f"{completed.stderr}")
     build_tags = [line for line in lines if re.match(r"^[EWI]: \S+ (hardening-|binary-has-unneeded-"
                                                      r"section|unstripped-binary)", line)]
     if build_tags:
-        dist_support.fail("lintian finds the binaries built without Debian's flags or not "
+        fail("lintian finds the binaries built without Debian's flags or not "
                           "stripped:\n" + "\n".join(build_tags))
     overridden = [line for line in lines if line.startswith("O: ")]
     dos_notes = re.compile(r"^O: dostools: (extra-license-file|package-contains-documentation-"
                            r"outside-usr-share-doc) \[usr/share/dostools/(README|LICENSE)\.TXT\]$")
     strays = [line for line in overridden if not dos_notes.match(line)]
     if strays or not overridden:
-        dist_support.fail("overrides other than those of the DOS files' notes and licence, or "
+        fail("overrides other than those of the DOS files' notes and licence, or "
                           "none in use:\n" + "\n".join(strays or ["(none)"]))
     # Lintian shows an override's reason, the comment above it, as N: lines before it.
     first = lines.index(overridden[0])
     if first == 0 or not lines[first - 1].startswith("N: "):
-        dist_support.fail("the overrides carry no reason")
+        fail("the overrides carry no reason")
     print("lintian finds no error and nothing of the build; the overrides are the DOS files' own")
 
 

@@ -7,6 +7,7 @@ import tempfile
 import zipfile
 
 import dist_support
+from harness.common import Checks
 
 PLACEHOLDER = "the dostools authors <dostools@example.org>"
 REAL = "Ada Maintainer <ada@example.net>"
@@ -29,7 +30,7 @@ def run_dist(parsed, scratch, *settings):
 def main():
     parsed = dist_support.arguments("--cmake")
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     for maintainer, says in ((None, True), (REAL, False)):
         with tempfile.TemporaryDirectory(prefix="dist-maintainer-") as scratch:
             settings = [f"-DDOSTOOLS_MAINTAINER={maintainer}"] if maintainer else []

@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 
 import dist_support
+from harness.common import Checks
 
 # Program: what its page must mention beyond the common sections.
 COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
@@ -60,7 +61,7 @@ def main():
     parsed = dist_support.arguments("--cmake")
     dist_support.require_dist_tools()
     dist_support.require({"man": "man-db"})
-    checks = dist_support.Checks()
+    checks = Checks()
     package = os.path.join(parsed.dist_dir,
                            f"dostools_{parsed.version}_{dist_support.debian_architecture()}.deb")
     environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat", LC_ALL="C.UTF-8")

@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 
 import dist_support
+from harness.common import Checks, fail
 
 # Far from UTC, so that a local date written anywhere shows.
 SECOND_TIME_ZONE = "Pacific/Kiritimati"
@@ -18,7 +19,7 @@ def build(parsed, source, tree, environment, umask):
         completed = subprocess.run(command, capture_output=True, text=True, env=environment,
                                    preexec_fn=lambda: os.umask(umask), check=False)
         if completed.returncode != 0:
-            dist_support.fail(f"{' '.join(command)} exited with {completed.returncode}:\n"
+            fail(f"{' '.join(command)} exited with {completed.returncode}:\n"
                               f"{completed.stdout[-6000:]}{completed.stderr[-6000:]}")
     dist = os.path.join(tree, "dist")
     files = {}
@@ -31,7 +32,7 @@ def build(parsed, source, tree, environment, umask):
 def main():
     parsed = dist_support.arguments("--cmake", "--jobs")
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     with tempfile.TemporaryDirectory(prefix="dist-a-") as first, \
             tempfile.TemporaryDirectory(prefix="dist-second-tree-") as second:
         link = os.path.join(second, "sources-by-another-path")

@@ -10,6 +10,7 @@ import tempfile
 import zipfile
 
 import dist_support
+from harness.common import Checks
 
 SOURCES = "SOURCE/DOSTOOLS/SOURCES.ZIP"
 
@@ -21,7 +22,7 @@ def files_of(archive):
 def main():
     parsed = dist_support.arguments("--cmake")
     dist_support.require_dist_tools()
-    checks = dist_support.Checks()
+    checks = Checks()
     original = zipfile.ZipFile(os.path.join(parsed.dist_dir, "dostools.zip"))
     with tempfile.TemporaryDirectory(prefix="dist-no-git-") as scratch:
         with open(os.path.join(scratch, "SOURCES.ZIP"), "wb") as file:

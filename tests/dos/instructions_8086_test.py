@@ -12,7 +12,7 @@ import re
 import subprocess
 import sys
 
-import com_layout
+from harness import com_layout
 
 LOAD_OFFSET = 0x100
 # Opcodes the 80186 and later processors added, each with what it is.

@@ -1,5 +1,5 @@
 # The 8086 machine of the pc8086_ tests: an emulated PC XT that the user has installed, run as
-# 8086tiny is run (pc8086_session.py). No package brings one, so without it the tests are there
+# 8086tiny is run (harness/pc8086.py). No package brings one, so without it the tests are there
 # all the same, to say why they are skipped. Included by tests/dos/CMakeLists.txt after the QEMU
 # tests.
 
@@ -36,10 +36,10 @@ foreach(dos freedos edrdos)
     set(floppy --dos=${dos} --floppy=${${image_variable}_IMAGE})
     # The 8086 build's report, two boots, and its COM tools, one boot.
     foreach(test sysreport comports)
-        add_pc8086_test(pc8086_${dos}_${test} ${test}_pc8086_test.py ${pc8086_dos8086_images}
+        add_pc8086_test(pc8086_${dos}_${test} pc8086_${test}_test.py ${pc8086_dos8086_images}
                         ${floppy})
     endforeach()
-    add_pc8086_test(pc8086_${dos}_386_build processor_pc8086_test.py ${pc8086_dos386_images}
+    add_pc8086_test(pc8086_${dos}_386_build pc8086_386_build_test.py ${pc8086_dos386_images}
                     ${floppy})
     # Each boot has 60 s of its own to say that it hung, before CTest would end the test unheard.
     set_tests_properties(pc8086_${dos}_sysreport PROPERTIES TIMEOUT 150)

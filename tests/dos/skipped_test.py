@@ -3,11 +3,11 @@ neither is installed: says why, and is reported as skipped, under CI too."""
 
 import sys
 
-import dosbox_session
+from harness.common import skip
 
 
 def main():
-    dosbox_session.skip(" ".join(sys.argv[1:]))
+    skip(" ".join(sys.argv[1:]))
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ and return code 1, having written nothing past the end of the block."""
 import argparse
 import sys
 
-import dosbox_session
+from harness.common import Folders
 
 LOAD_OFFSET = 0x100
 DIRTY = 0xA5
@@ -368,11 +368,11 @@ def check(folders, build, name):
 
 def main():
     parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
+    Folders.add_arguments(parser)
     parser.add_argument("--build", choices=["dos8086", "dos386"], required=True)
     parser.add_argument("programs", nargs="+", help="DOS names, e.g. SYSREPRT")
     arguments = parser.parse_args()
-    folders = dosbox_session.Folders.from_arguments(arguments)
+    folders = Folders.from_arguments(arguments)
     failed = False
     for name in arguments.programs:
         for failure in check(folders, arguments.build, name):

@@ -9,8 +9,9 @@ import subprocess
 import sys
 import tempfile
 
+from harness.common import SKIP_RETURN_CODE
+
 NAME = "install-test-tools.sh"
-SKIP_RETURN_CODE = 77
 NOBODY = 65534
 
 # dpkg-query answers "installed" except for the packages in MISSING; apt-get fails when APT_FAILS

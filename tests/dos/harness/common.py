@@ -1,62 +1,47 @@
-"""One batch file run in a headless DOSBox over a scratch C: drive, for the end-to-end tests, and
-the checks and skip rules that the FreeDOS tests share with them."""
+"""What every test bed of the DOS tests shares: how a test ends (fail, skip, unavailable, and
+Checks, which collects failures so that one run reports them all), where the programs and helpers
+are (Folders), the batch lines that read a return code, and the two instruments run around the
+programs under test, HOOK.COM (Hook) and STACKUSE.COM (StackMeter).
+
+A test bed is a machine module of this package: dosbox (DOSBox), qemu and bochs (a PC emulator
+booting a DOS floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Its
+Session puts the programs on a drive, runs batch lines and reads back the files they wrote:
+
+    program_drive, output_drive         "C:", "B:" and the like
+    write(name, data, drive=...)        a file for the next run
+    run(batch_lines, **options)         the lines in one session or boot
+    read(name, drive=None)              a file as the run left it (the output drive by default)
+    close()
+
+The scenarios (report_scenario, comports_scenario, small_memory_scenario, refusal_scenario) run on
+any such session; the entry scripts in tests/dos/ parse the command line, pick the machine and
+run one scenario. To add a bed:
+
+- another PC emulator, or another BIOS for one, booting the same floppies: a module with a
+  boot_disk.BootSession of its own (output_drive and the methods its docstring lists), named in
+  boot_disk.MACHINES, so that the pc_*_test.py scripts take it as --machine; in
+  tests/dos/CMakeLists.txt its <machine>_boot_seconds and one add_boot_tests() per floppy.
+- another DOS on a floppy: an entry in boot_disk.DOSES, the cache variable naming its image in
+  tests/dos/CMakeLists.txt, and add_boot_tests() for it on each machine.
+- a machine of another kind (as DOSBox is): a module with a Session as above and an
+  argument_parser(), entry scripts <bed>_<scenario>_test.py, and add_dos_test() for each.
+
+A test reports a skip by SKIP_RETURN_CODE, which tests/CMakeLists.txt reads from this file.
+"""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-import com_layout
+from harness import com_layout
 
-# CTest reads this code as "skipped".
+# CTest reads this code as "skipped"; tests/CMakeLists.txt reads it from this line.
 SKIP_RETURN_CODE = 77
-INSTALL_COMMAND = "apt-get install -y dosbox"
 
-# No window, no sound, no joystick, and nothing taken from the user's own configuration.
-CONFIG = """\
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-machine=svga_s3
-memsize=16
-[cpu]
-core=normal
-cputype=auto
-cycles=max
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-mididevice=none
-[sblaster]
-sbtype=none
-oplmode=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[joystick]
-joysticktype=none
-[serial]
-serial1=dummy
-serial2=dummy
-serial3=disabled
-serial4=disabled
-[dos]
-xms=true
-ems=true
-umb=true
-keyboardlayout=none
-[autoexec]
-mount c "{drive}"
-c:
-RUN.BAT
-exit
-"""
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
 
 
 def skip(message):
@@ -72,14 +57,6 @@ def unavailable(message):
     if os.environ.get("CI") == "true":
         fail(message)
     skip(message)
-
-
-def find_dosbox():
-    """The dosbox command; without it the test is skipped, or fails when run under CI."""
-    path = shutil.which("dosbox")
-    if path:
-        return path
-    unavailable(f"dosbox is not installed: install it with `{INSTALL_COMMAND}`")
 
 
 # The programs under test; every other .COM file a test runs is a helper of the tests' own.
@@ -139,57 +116,6 @@ def return_code_lines(path, label):
         f"ECHO more> {path}",
         f":{label}E",
     ]
-
-
-class Session:
-    """A scratch C: drive holding the programs; run() executes a batch file on it."""
-
-    def __init__(self, folders, programs):
-        self.dosbox = find_dosbox()
-        self._scratch = tempfile.TemporaryDirectory(prefix="dosbox-test-")
-        self.drive = os.path.join(self._scratch.name, "c")
-        os.mkdir(self.drive)
-        for program in programs:
-            shutil.copy(folders.path(program), os.path.join(self.drive, program))
-
-    def write(self, name, data):
-        with open(os.path.join(self.drive, name), "wb") as file:
-            file.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.drive, name), "rb") as file:
-            return file.read()
-
-    def run(self, batch_lines, timeout=60):
-        """Runs the lines as C:\\RUN.BAT, which ends with EXIT and so closes DOSBox."""
-        self.write("RUN.BAT", "".join(line + "\r\n" for line in [*batch_lines, "EXIT"]).encode("ascii"))
-        home = os.path.join(self._scratch.name, "home")
-        os.makedirs(home, exist_ok=True)
-        config = os.path.join(self._scratch.name, "dosbox.conf")
-        with open(config, "w", encoding="ascii") as file:
-            file.write(CONFIG.format(drive=self.drive))
-        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-        try:
-            completed = subprocess.run(
-                [self.dosbox, "-conf", config],
-                env=environment,
-                stdin=subprocess.DEVNULL,
-                capture_output=True,
-                timeout=timeout,
-                check=False,
-            )
-        except subprocess.TimeoutExpired:
-            fail(f"DOSBox did not finish the batch file within {timeout} s")
-        if completed.returncode != 0:
-            fail(f"DOSBox exited with {completed.returncode}:\n{completed.stderr.decode(errors='replace')}")
-
-    def close(self):
-        self._scratch.cleanup()
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
 
 
 class Checks:

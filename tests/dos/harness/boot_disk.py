@@ -1,19 +1,19 @@
-"""What the tests' emulated PCs share: a DOS booted from a writable copy of a boot floppy as A:,
-holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT (CR LF
-line ends), with a second drive of the machine's own for the output files, so that the drive a
-program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the program
-that ends the emulator. freedos_session (QEMU), bochs_session (Bochs) and pc8086_session (the 8086
-machine) build on it.
+"""The boot disks of the tests' emulated PCs: a DOS booted from a writable copy of a boot floppy
+as A:, holding the programs, the files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT
+(CR LF line ends), with a second drive of the machine's own for the output files, so that the
+drive a program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the
+program that ends the emulator. The machine modules qemu, bochs and pc8086 build on BootSession.
 
 The boot floppy is one of DOSES, named on the command line by add_arguments():
 
     --dos=freedos --floppy=/path/to/freedos.img
 
-The QEMU tests' scripts run under Bochs too: machine_module() gives the session module that
---machine names (add_machine_argument()), QEMU's by default.
+The PC emulators of MACHINES boot the same floppies for the same tests, the pc_*_test.py
+scripts: argument_parser() takes the one to use as --machine (QEMU by default), and session_for()
+starts a session of it.
 
 Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
-Failures end the test through dosbox_session.fail().
+Failures end the test through common.fail().
 """
 
 import argparse
@@ -24,7 +24,7 @@ import subprocess
 import tempfile
 from dataclasses import dataclass
 
-from dosbox_session import fail, unavailable
+from harness.common import Folders, fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat")
 MTOOLS_INSTALL = "apt-get install -y mtools"
@@ -51,20 +51,25 @@ def add_arguments(parser):
     parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
 
 
-# The machines that boot the same floppies for the same tests: their session modules.
-MACHINES = {"qemu": "freedos_session", "bochs": "bochs_session"}
+# The PC emulators that boot the same floppies for the same tests: their machine modules.
+MACHINES = {"qemu": "harness.qemu", "bochs": "harness.bochs"}
 
 
-def add_machine_argument(parser):
+def argument_parser():
+    """The command line of a test on one of MACHINES: the folders, the DOS and its floppy, the
+    machine."""
+    parser = argparse.ArgumentParser()
+    Folders.add_arguments(parser)
+    add_arguments(parser)
     parser.add_argument("--machine", choices=sorted(MACHINES), default="qemu")
+    return parser
 
 
-def machine_module(argv=None):
-    """The session module of the machine that --machine in argv (the command line) names."""
-    parser = argparse.ArgumentParser(add_help=False)
-    add_machine_argument(parser)
-    arguments, _ = parser.parse_known_args(argv)
-    return importlib.import_module(MACHINES[arguments.machine])
+def session_for(arguments, programs):
+    """The folders and a session of that command line's machine, with programs on A:."""
+    folders = Folders.from_arguments(arguments)
+    machine = importlib.import_module(MACHINES[arguments.machine])
+    return folders, machine.Session(arguments.dos, arguments.floppy, folders, programs)
 
 
 def dos_text(lines):
@@ -87,6 +92,7 @@ class BootSession:
                                     boots, returns once the end of AUTOEXEC.BAT is reached
     and the end of AUTOEXEC.BAT as _exit_lines(), run after the test's lines."""
 
+    program_drive = "A:"
     output_drive = None
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60

@@ -1,13 +1,19 @@
-"""SYSREPRT.COM under DOSBox, every page checked against what SYSPROBE.COM found on the same
-machine, from a directory and with an environment string that hold '$'. STACKUSE.COM measures
-how deep the report's stack went. With --hooked, HOOK.COM is resident from the start and armed
-for the report's run alone: the report must come out the same."""
+"""The report against the probe: SYSREPRT.COM, every page checked byte for byte against what
+SYSPROBE.COM found on the same machine (expected_report), run from a directory and with an
+environment string that hold '$'. STACKUSE.COM measures how deep the report's stack went; with
+HOOK.COM armed for the report's run alone, the report must come out the same.
 
-import argparse
+one_run() is one run in one session (DOSBox); boot_runs() one boot for each of BOOTS, which the
+booted PCs take: as the DOS starts, with VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page
+4 carries the version warning, and as it starts with HOOK.COM armed. The programs run from the
+session's program drive, where the report measures the drive; their output goes to its output
+drive."""
+
 import datetime
+from dataclasses import dataclass
 
-import dosbox_session
-import expected_report
+from harness import expected_report
+from harness.common import Checks, Hook, StackMeter, return_code_lines
 
 DOLLAR_VARIABLE = "DOLLAR=a$b$"
 DOLLAR_DIRECTORY = "D$R"
@@ -15,18 +21,20 @@ DOLLAR_DIRECTORY = "D$R"
 KEYS = b"xyz"
 
 
-# The programs a session needs on its drive.
+# The programs a session needs on its drive; a machine that cannot run HOOK.COM (386 code) leaves
+# it out, and has no hooked boot.
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
+PROGRAMS_UNHOOKED = [name for name in PROGRAMS if name != "HOOK.COM"]
 
 
-class Run:
+class ProbeAndReport:
     """One run of probe and report; HOOK.COM armed for the report when hooked."""
 
     def __init__(self, folders, hooked, program_drive, output_drive):
         self.programs, self.output = program_drive, output_drive
-        self.hook = dosbox_session.Hook(hooked, folders, program_drive, output_drive)
-        self.stack = dosbox_session.StackMeter(folders.layout("SYSREPRT"), "REP", self.hook,
-                                               program_drive, output_drive)
+        self.hook = Hook(hooked, folders, program_drive, output_drive)
+        self.stack = StackMeter(folders.layout("SYSREPRT"), "REP", self.hook, program_drive,
+                                output_drive)
 
     def batch_lines(self):
         """Probe and report from the same place with the same environment; their output, and
@@ -46,7 +54,7 @@ class Run:
             self.stack.fill(),
             *self.hook.arm(),
             rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
-            *dosbox_session.return_code_lines(rf"{output}CODES.TXT", "REP"),
+            *return_code_lines(rf"{output}CODES.TXT", "REP"),
             *self.hook.disarm(),
             self.stack.measure(),
         ]
@@ -63,23 +71,51 @@ class Run:
         return probe
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    parser.add_argument("--pages", type=int, default=len(expected_report.PAGES))
-    parser.add_argument("--hooked", action="store_true")
-    arguments = parser.parse_args()
-
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    run = Run(folders, arguments.hooked, "C:", "C:")
-    session = dosbox_session.Session(folders, PROGRAMS)
+def one_run(session, folders, pages, hooked):
+    """Probe and report in one session; pages: how many the report is checked on."""
+    run = ProbeAndReport(folders, hooked, session.program_drive, session.output_drive)
     session.write("KEYS.TXT", KEYS)
     session.run(run.batch_lines())
-    checks = dosbox_session.Checks()
-    run.check(checks, session, arguments.pages)
+    checks = Checks()
+    run.check(checks, session, pages)
     session.close()
-    hooked = " with the INT 21h hook armed" if arguments.hooked else ""
-    checks.finish(f"sysreport matches the probe's answers on {arguments.pages} page(s){hooked}")
+    with_hook = " with the INT 21h hook armed" if hooked else ""
+    checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}")
+
+
+@dataclass(frozen=True)
+class Boot:
+    what: str
+    config_lines: tuple
+    # The version the probe must see.
+    version: tuple
+    hooked: bool
+
+
+# Both kernels answer 7.10 as they start.
+BOOTS = [
+    Boot("as it starts", (), (7, 10), False),
+    Boot("as DOS 2.00", ("VERSION=2.0",), (2, 0), False),
+    Boot("with the INT 21h hook armed", (), (7, 10), True),
+]
+BOOTS_UNHOOKED = [boot for boot in BOOTS if not boot.hooked]
+
+
+def boot_runs(session, folders, boots, where=""):
+    """One boot for each of boots, the probe and the report run in it and checked; where tells
+    the machine in the checks' labels and the verdict."""
+    session.write("KEYS.TXT", KEYS)
+    checks = Checks()
+    for boot in boots:
+        run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive)
+        session.run(run.batch_lines(), config_lines=list(boot.config_lines))
+        label = f"{session.dos.name}{where} {boot.what}: "
+        probe = run.check(checks, session, len(expected_report.PAGES), label)
+        ax = probe.registers("version")["ax"]
+        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
+    session.close()
+    checks.finish(f"sysreport matches the probe's answers on {session.dos.name}{where} in "
+                  f"{len(boots)} boots")
 
 
 def check_report(checks, probe, report, pages, label=""):
@@ -134,7 +170,3 @@ def show_first_difference(checks, actual, expected, label=""):
     checks.true(f"{label}first difference at byte {index} (line {line} after the start line): "
                 f"expected {expected[index:index + 60]!r}, actual {actual[index:index + 60]!r}",
                 False)
-
-
-if __name__ == "__main__":
-    main()

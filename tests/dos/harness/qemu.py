@@ -1,5 +1,5 @@
-"""A DOS booted from a floppy under QEMU, for the end-to-end tests of the .COM files: FreeDOS or
-Enhanced DR-DOS, whichever floppy the test is given (boot_session.DOSES).
+"""QEMU as a test bed: a DOS booted from a floppy, for the end-to-end tests of the .COM files:
+FreeDOS or Enhanced DR-DOS, whichever floppy the test is given (boot_disk.DOSES).
 
 Each boot is a fresh PC: QEMU's i386 machine under TCG with its own BIOS (SeaBIOS), headless (no
 display, no monitor, no network), a 486, `-no-reboot`. A: is a writable copy of the floppy holding
@@ -8,8 +8,8 @@ blank FAT12 floppy for the output files, or a copy of the floppy given as drive_
 AUTOEXEC.BAT runs the batch lines and then QEXIT.COM, the tests' own helper that ends QEMU through
 the isa-debug-exit device at port F4h.
 
-    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
-    session = freedos_session.Session("edrdos", floppy, folders, ["SYSREPRT.COM"])
+    folders = common.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
+    session = qemu.Session("edrdos", floppy, folders, ["SYSREPRT.COM"])
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="B": to B:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
@@ -21,15 +21,13 @@ the isa-debug-exit device at port F4h.
 
 Every run() boots a new copy of the floppy and a new B:. Without qemu-system-i386 (Debian:
 qemu-system-x86), mtools or the image the test is skipped with the reason, and fails instead when
-CI=true. Failures end the test through dosbox_session.fail(); Checks is the DOSBox tests' own.
+CI=true. Failures end the test through common.fail().
 """
 
-import argparse
 import shutil
 
-from boot_session import BootSession, add_arguments, add_machine_argument  # noqa: F401 (API)
-import dosbox_session
-from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
+from harness.boot_disk import BootSession
+from harness.common import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y qemu-system-x86 mtools"
 QEMU = "qemu-system-i386"
@@ -37,21 +35,6 @@ EXIT_HELPER = "QEXIT.COM"
 # QEXIT.COM writes 0 to the debug-exit port; QEMU then exits with (0 << 1) | 1.
 EXIT_STATUS = 1
 
-
-
-def argument_parser():
-    """The command line of a QEMU test: the folders, the DOS and its floppy."""
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    add_arguments(parser)
-    add_machine_argument(parser)
-    return parser
-
-
-def session_for(arguments, programs):
-    """The folders and a session of that command line, with programs on A:."""
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    return folders, Session(arguments.dos, arguments.floppy, folders, programs)
 
 class Session(BootSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""

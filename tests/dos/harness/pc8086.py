@@ -1,6 +1,6 @@
-"""A DOS booted on an 8086: an emulated PC XT with its own BIOS, installed by the user and named by
+"""The 8086 machine as a test bed: a DOS booted on an emulated PC XT with its own BIOS, installed by the user and named by
 the build (PC8086_EMULATOR, PC8086_BIOS). FreeDOS or Enhanced DR-DOS, whichever floppy the test is
-given (boot_session.DOSES).
+given (boot_disk.DOSES).
 
 The emulator is run as 8086tiny is: `EMULATOR BIOS FLOPPY HARD-DISK`, its screen and keyboard its
 standard output and input, stopping when the processor reaches 0000:0000. Each boot is a fresh
@@ -11,8 +11,8 @@ takes its geometry). AUTOEXEC.BAT ends by writing C:\\BOOTEND.TXT and running OF
 bytes of this module's own (JMP FAR 0000:0000): the emulator stops when the processor reaches
 0000:0000, and the file tells that stop from a program that crashed there.
 
-    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
-    session = pc8086_session.Session("freedos", floppy, folders, ["SYSREPRT.COM"],
+    folders = common.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
+    session = pc8086.Session("freedos", floppy, folders, ["SYSREPRT.COM"],
                                      emulator, bios)
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="C": to C:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > C:\\REPORT.TXT"],
@@ -28,9 +28,8 @@ one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fai
 import argparse
 import os
 
-from boot_session import BootSession, add_arguments, require_tools  # noqa: F401 (API)
-import dosbox_session
-from dosbox_session import Checks, fail, skip  # noqa: F401 (Checks is part of the API)
+from harness.boot_disk import BootSession, add_arguments, require_tools
+from harness.common import Folders, fail, skip
 
 EMULATOR = "the 8086 emulator"
 EXIT_PROGRAM = "OFF.COM"
@@ -43,6 +42,8 @@ CYLINDERS, HEADS, SECTORS = 20, 16, 63
 DISK_BYTES = CYLINDERS * HEADS * SECTORS * 512
 PARTITION_OFFSET = SECTORS * 512
 PARTITION_TABLE = "label: dos\nstart=63, type=6\n"
+# COM1, COM2 and the record at 0040:00F0 as the BIOS leaves them: no serial port listed, no record.
+BIOS_COM_TABLE = (0x0000, 0x0000, 0x0000, 0x0000)
 
 
 def add_machine_arguments(parser):
@@ -53,7 +54,7 @@ def add_machine_arguments(parser):
 def argument_parser():
     """The command line of a pc8086_ test: the folders, the DOS and its floppy, the machine."""
     parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
+    Folders.add_arguments(parser)
     add_arguments(parser)
     add_machine_arguments(parser)
     return parser
@@ -61,7 +62,7 @@ def argument_parser():
 
 def session_for(arguments, programs):
     """The folders and a session of that command line, with programs on A:."""
-    folders = dosbox_session.Folders.from_arguments(arguments)
+    folders = Folders.from_arguments(arguments)
     return folders, Session(arguments.dos, arguments.floppy, folders, programs,
                             arguments.emulator, arguments.bios)
 

@@ -1,16 +1,15 @@
-"""The start-up's memory check on a real DOS: FreeDOS or Enhanced DR-DOS under QEMU or Bochs
-(--machine), in one boot. SMALLMEM.COM starts each program in a block of a given size with nothing
-free after it. A block one paragraph short of the image, its .bss and the stack reserve (before DOS
-even takes the environment copy out of it) must give "Not enough memory for this program.", return
-code 1 and nothing written past the block; a block just big enough, with room for the environment
-copy, must give the whole report, byte for byte against SYSPROBE.COM started the same way, and the
-COM tool's message."""
+"""The small-memory check: the start-up's memory check on a real DOS, FreeDOS or Enhanced DR-DOS
+booted on a PC emulator, in one boot. SMALLMEM.COM starts each program in a block of a given size
+with nothing free after it. A block one paragraph short of the image, its .bss and the stack
+reserve (before DOS even takes the environment copy out of it) must give "Not enough memory for
+this program.", return code 1 and nothing written past the block; a block just big enough, with
+room for the environment copy, must give the whole report, byte for byte against SYSPROBE.COM
+started the same way, and the COM tool's message."""
 
 import re
 
-import boot_session
-import expected_report
-import sysreport_dosbox_test as report_test
+from harness import expected_report, report_scenario
+from harness.common import Checks
 
 # Paragraphs for the environment copy that DOS takes out of the block before the program's.
 ENVIRONMENT_ROOM = 0x20
@@ -35,11 +34,12 @@ def split_run(checks, what, text):
     return text[:end], int(match[1], 16)
 
 
-def main():
-    machine = boot_session.machine_module()
-    arguments = machine.argument_parser().parse_args()
-    folders, session = machine.session_for(
-        arguments, ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"])
+# The programs a session needs on A:.
+PROGRAMS = ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"]
+
+
+def one_boot(session, folders):
+    """The runs in one boot of session, whose program drive is A: and output drive B:."""
     report_need = paragraphs_needed(folders, "SYSREPRT")
     tool_need = paragraphs_needed(folders, "COMSWAP")
     # (output file, paragraphs, program, keys); the probe in the report's block, so that DOS
@@ -51,15 +51,15 @@ def main():
         ("REPORT", report_need + ENVIRONMENT_ROOM, "SYSREPRT", True),
         ("SWAP", tool_need + ENVIRONMENT_ROOM, "COMSWAP", False),
     ]
-    lines = [f"SET {report_test.DOLLAR_VARIABLE}", f"MD {report_test.DOLLAR_DIRECTORY}",
-             f"CD {report_test.DOLLAR_DIRECTORY}"]
+    lines = [f"SET {report_scenario.DOLLAR_VARIABLE}", f"MD {report_scenario.DOLLAR_DIRECTORY}",
+             f"CD {report_scenario.DOLLAR_DIRECTORY}"]
     for output, paragraphs, program, keys in runs:
         keys_input = r" < A:\KEYS.TXT" if keys else ""
         lines.append(rf"A:\SMALLMEM {paragraphs:04X} A:\{program}.COM{keys_input} > B:\{output}.TXT")
 
-    session.write("KEYS.TXT", report_test.KEYS)
+    session.write("KEYS.TXT", report_scenario.KEYS)
     session.run(lines, serial_ports=2)
-    checks = machine.Checks()
+    checks = Checks()
     outputs = {output: split_run(checks, f"{program} in {paragraphs:04X}h paragraphs",
                                  session.read(f"{output}.TXT"))
                for output, paragraphs, program, _ in runs}
@@ -71,13 +71,10 @@ def main():
     probe = expected_report.Probe(outputs["PROBE"][0])
     report, code = outputs["REPORT"]
     checks.equal("report in a block just big enough: return code", code, 0)
-    report_test.check_report(checks, probe, report, len(expected_report.PAGES),
+    report_scenario.check_report(checks, probe, report, len(expected_report.PAGES),
                              "report in a block just big enough: ")
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (b"COM1: and COM2: vectors switched.\r\n", 0))
     checks.finish(f"too small a block refused on {session.dos.name} ({report_need:04X}h paragraphs needed "
                   f"by SYSREPRT, {tool_need:04X}h by COMSWAP); the programs run in one that fits")
 
-
-if __name__ == "__main__":
-    main()

@@ -1,6 +1,6 @@
-"""A DOS booted from a floppy under Bochs, for the end-to-end tests of the .COM files: FreeDOS or
-Enhanced DR-DOS, whichever floppy the test is given (boot_session.DOSES). The same API as
-freedos_session, whose tests run here too (--machine=bochs).
+"""Bochs as a test bed: a DOS booted from a floppy, for the end-to-end tests of the .COM files:
+FreeDOS or Enhanced DR-DOS, whichever floppy the test is given (boot_disk.DOSES). The same
+session as qemu's, whose tests run here too (--machine=bochs).
 
 Each boot is a fresh PC: Bochs with its own BIOS and the LGPL VGA BIOS, a Pentium (its oldest
 model), 16 MB, no hard disk, sound, network, parallel port or mouse, and a configuration file of
@@ -14,8 +14,8 @@ and then BXEXIT.COM, the tests' own helper that writes "Shutdown" to port 8900h:
 with status 1 and logs that shutdown as its reason, which tells the end of AUTOEXEC.BAT from a
 crash (another reason) or a reset (a second reset in the log).
 
-    folders = dosbox_session.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
-    session = bochs_session.Session("edrdos", floppy, folders, ["SYSREPRT.COM"])
+    folders = common.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
+    session = bochs.Session("edrdos", floppy, folders, ["SYSREPRT.COM"])
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="B": to B:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
@@ -28,10 +28,9 @@ crash (another reason) or a reset (a second reset in the log).
 Every run() boots a new copy of the floppy and a new B:. Without bochs, its BIOS, the VGA BIOS,
 its term display (Debian: bochs, bochsbios, vgabios, bochs-term), mtools or the image the test is
 skipped with the reason, and fails instead when CI=true. Failures end the test through
-dosbox_session.fail(); Checks is the DOSBox tests' own.
+common.fail().
 """
 
-import argparse
 import fcntl
 import glob
 import os
@@ -42,9 +41,8 @@ import subprocess
 import termios
 import time
 
-from boot_session import BootSession, add_arguments, add_machine_argument  # noqa: F401 (API)
-import dosbox_session
-from dosbox_session import Checks, fail, unavailable  # noqa: F401 (Checks is part of the API)
+from harness.boot_disk import BootSession
+from harness.common import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"
 BOCHS = "bochs"
@@ -96,21 +94,6 @@ debug: action=ignore
 """
 # The debugger's commands, read before it would wait for the terminal.
 DEBUGGER_COMMANDS = "continue\n"
-
-
-def argument_parser():
-    """The command line of a Bochs test: the folders, the DOS and its floppy."""
-    parser = argparse.ArgumentParser()
-    dosbox_session.Folders.add_arguments(parser)
-    add_arguments(parser)
-    add_machine_argument(parser)
-    return parser
-
-
-def session_for(arguments, programs):
-    """The folders and a session of that command line, with programs on A:."""
-    folders = dosbox_session.Folders.from_arguments(arguments)
-    return folders, Session(arguments.dos, arguments.floppy, folders, programs)
 
 
 class Session(BootSession):
