@@ -12,6 +12,7 @@ import shutil
 import subprocess
 
 import dist_support
+from harness.common import Checks, fail
 
 # Two of Debian's compile flags, one from CPPFLAGS and one from CXXFLAGS.
 COMPILE_FLAGS = [r"-D_FORTIFY_SOURCE=\d", r"-fstack-protector-strong"]
@@ -45,7 +46,7 @@ def run(command, path=None):
 def must_run(command, path=None):
     code, output = run(command, path)
     if code != 0:
-        dist_support.fail(f"{' '.join(command)} exited with {code}:\n{output}")
+        fail(f"{' '.join(command)} exited with {code}:\n{output}")
     return output
 
 
@@ -54,7 +55,7 @@ def compiles_by_flags(tree):
     with open(os.path.join(tree, "compile_commands.json")) as file:
         entries = json.load(file)
     if not entries:
-        dist_support.fail(f"{tree}/compile_commands.json lists no compile")
+        fail(f"{tree}/compile_commands.json lists no compile")
     counts = {}
     for entry in entries:
         words = entry["command"].split()
@@ -98,7 +99,7 @@ def main():
                  "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"]
     build = [parsed.cmake, "--build", tree, "-j", parsed.jobs, "--target"]
     sysreport = os.path.join(tree, "sysreport", "sysreport")
-    checks = dist_support.Checks()
+    checks = Checks()
 
     # Without dpkg-buildflags: no flags, and dist refuses the package.
     output = must_run(configure, path=without)
