@@ -12,20 +12,9 @@ if(NOT DOS8086_BUILT)
 elseif(NOT PC8086_EMULATOR OR NOT PC8086_BIOS)
     set(pc8086_skip_reason "no 8086 emulator given: configure with -DPC8086_EMULATOR=<program> \
 -DPC8086_BIOS=<its BIOS image>")
-else()
-    set(pc8086_skip_reason "")
 endif()
 
-# The test, or its stand-in that says why it is skipped.
-function(add_pc8086_test name script)
-    if(pc8086_skip_reason)
-        add_dos_test(${name} ${dos_test_dir}/skipped_test.py "${pc8086_skip_reason}")
-    else()
-        add_dos_test(${name} ${dos_test_dir}/${script} ${ARGN}
-                     --emulator=${PC8086_EMULATOR} --bios=${PC8086_BIOS})
-    endif()
-endfunction()
-
+set(pc8086_machine --emulator=${PC8086_EMULATOR} --bios=${PC8086_BIOS})
 set(pc8086_dos8086_images --com-dir ${dos8086_com_dir} --helper-dir ${dos8086_helper_dir}
                           --stack-reserve ${DOS_STACK_RESERVE})
 # The 386 build, refused; its COM table put in and checked by the 8086 tree's BDA.COM.
@@ -33,14 +22,14 @@ set(pc8086_dos386_images --com-dir ${dos386_com_dir} --helper-dir ${dos8086_help
                          --stack-reserve ${DOS_STACK_RESERVE})
 foreach(dos freedos edrdos)
     string(TOUPPER ${dos} image_variable)
-    set(floppy --dos=${dos} --floppy=${${image_variable}_IMAGE})
+    set(floppy --dos=${dos} --floppy=${${image_variable}_IMAGE} ${pc8086_machine})
     # The 8086 build's report, two boots, and its COM tools, one boot.
     foreach(test sysreport comports)
-        add_pc8086_test(pc8086_${dos}_${test} pc8086_${test}_test.py ${pc8086_dos8086_images}
-                        ${floppy})
+        add_build_test(pc8086 pc8086_${dos}_${test} pc8086_${test}_test.py ${pc8086_dos8086_images}
+                       ${floppy})
     endforeach()
-    add_pc8086_test(pc8086_${dos}_386_build pc8086_386_build_test.py ${pc8086_dos386_images}
-                    ${floppy})
+    add_build_test(pc8086 pc8086_${dos}_386_build pc8086_386_build_test.py ${pc8086_dos386_images}
+                   ${floppy})
     # Each boot has 60 s of its own to say that it hung, before CTest would end the test unheard.
     set_tests_properties(pc8086_${dos}_sysreport PROPERTIES TIMEOUT 150)
     set_tests_properties(pc8086_${dos}_comports pc8086_${dos}_386_build PROPERTIES TIMEOUT 90)
