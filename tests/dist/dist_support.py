@@ -8,7 +8,7 @@ import re
 import shutil
 import subprocess
 
-from harness.common import Folders, fail, unavailable
+from harness.common import PROGRAM_FILES, Folders, fail, unavailable
 
 # The tools `dist` runs, by the Debian package that brings them.
 DIST_TOOLS = {"mformat": "mtools", "mcopy": "mtools", "mdir": "mtools", "dpkg-deb": "dpkg",
@@ -111,7 +111,8 @@ def utc(moment):
     return datetime.datetime.fromtimestamp(moment, datetime.timezone.utc)
 
 
-DOS_PROGRAMS = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+# The DOS files the distribution ships: the three programs under test.
+DOS_PROGRAMS = PROGRAM_FILES
 
 
 def dos_text(parsed, path):
