@@ -41,7 +41,7 @@ import subprocess
 import termios
 import time
 
-from harness.boot_disk import BootSession
+from harness.boot_disk import FloppyPairSession
 from harness.common import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"
@@ -96,10 +96,10 @@ debug: action=ignore
 DEBUGGER_COMMANDS = "continue\n"
 
 
-class Session(BootSession):
+class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
-    output_drive = "B:"
+    exit_helper = EXIT_HELPER
     # A boot takes 4 to 18 s here; a loaded 2-core machine may take several times that.
     boot_timeout = 120
 
@@ -113,22 +113,13 @@ class Session(BootSession):
         if not glob.glob(TERM_DISPLAY):
             unavailable(f"Bochs's term display is not installed: install it with "
                         f"`{INSTALL_COMMAND}`")
-        super().__init__(dos, floppy, folders, [*programs, EXIT_HELPER],
-                         output_disk_image=drive_b_image, scratch_prefix="bochs-test-")
+        super().__init__(dos, floppy, folders, programs, drive_b_image,
+                         scratch_prefix="bochs-test-")
         self._config = os.path.join(self._scratch.name, "bochsrc")
         self._log = os.path.join(self._scratch.name, "bochs.log")
         self._debugger_commands = os.path.join(self._scratch.name, "debugger.rc")
         with open(self._debugger_commands, "w", encoding="ascii") as file:
             file.write(DEBUGGER_COMMANDS)
-
-    def _exit_lines(self):
-        return ["A:\\" + EXIT_HELPER]
-
-    def _make_output_disk(self, path):
-        self._tool("mformat", "-C", "-i", path, "-f", "1440", "-v", "OUTPUT", "::")
-
-    def _output_image(self, path):
-        return path
 
     def _boot(self, drive_a, output_disk, timeout, serial_ports=2):
         if not 0 <= serial_ports <= SERIAL_PORTS:

@@ -193,3 +193,26 @@ class BootSession:
                                    capture_output=True, check=False)
         if completed.returncode != 0:
             fail(f"{' '.join(command)} failed:\n{completed.stderr.decode(errors='replace')}")
+
+
+class FloppyPairSession(BootSession):
+    """A PC with two floppy drives: B: a blank 1.44 MB floppy for the output files, or a copy of
+    output_disk_image, and AUTOEXEC.BAT ending in exit_helper, a helper on A: that ends the
+    emulator. QEMU and Bochs are such machines."""
+
+    output_drive = "B:"
+    exit_helper = None
+
+    def __init__(self, dos, floppy, folders, programs, drive_b_image=None,
+                 scratch_prefix="dos-test-"):
+        super().__init__(dos, floppy, folders, [*programs, self.exit_helper],
+                         output_disk_image=drive_b_image, scratch_prefix=scratch_prefix)
+
+    def _exit_lines(self):
+        return ["A:\\" + self.exit_helper]
+
+    def _make_output_disk(self, path):
+        self._tool("mformat", "-C", "-i", path, "-f", "1440", "-v", "OUTPUT", "::")
+
+    def _output_image(self, path):
+        return path

@@ -26,7 +26,7 @@ CI=true. Failures end the test through common.fail().
 
 import shutil
 
-from harness.boot_disk import BootSession
+from harness.boot_disk import FloppyPairSession
 from harness.common import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y qemu-system-x86 mtools"
@@ -36,26 +36,17 @@ EXIT_HELPER = "QEXIT.COM"
 EXIT_STATUS = 1
 
 
-class Session(BootSession):
+class Session(FloppyPairSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
-    output_drive = "B:"
+    exit_helper = EXIT_HELPER
 
     def __init__(self, dos, floppy, folders, programs, drive_b_image=None):
         self.qemu = shutil.which(QEMU)
         if not self.qemu:
             unavailable(f"{QEMU} is not installed: install it with `{INSTALL_COMMAND}`")
-        super().__init__(dos, floppy, folders, [*programs, EXIT_HELPER],
-                         output_disk_image=drive_b_image, scratch_prefix="qemu-test-")
-
-    def _exit_lines(self):
-        return ["A:\\" + EXIT_HELPER]
-
-    def _make_output_disk(self, path):
-        self._tool("mformat", "-C", "-i", path, "-f", "1440", "-v", "OUTPUT", "::")
-
-    def _output_image(self, path):
-        return path
+        super().__init__(dos, floppy, folders, programs, drive_b_image,
+                         scratch_prefix="qemu-test-")
 
     def _boot(self, drive_a, output_disk, timeout, serial_ports=2):
         command = [
