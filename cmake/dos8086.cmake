@@ -15,6 +15,8 @@ find_open_watcom()
 if(NOT OPEN_WATCOM_ROOT)
     message(FATAL_ERROR "${OPEN_WATCOM_MISSING}: ${OPEN_WATCOM_INSTALL_HINT}")
 endif()
+# CMake's DOS platform would add $ENV{WATCOM}/h, which may be another Open Watcom than this one.
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${OPEN_WATCOM_ROOT}/h)
 
 # wpp itself rather than the wcl driver, which finds wpp only on PATH. The compile and link rules
 # are in dos8086-rules.cmake, read after CMake's own for Open Watcom.

@@ -16,6 +16,11 @@ set(OPEN_WATCOM_DIR "" CACHE PATH
     "Open Watcom v2 folder (binl64/, h/, lib286/) of the 8086 build; empty: WATCOM, then PATH")
 include(cmake/open_watcom.cmake)
 find_open_watcom()
+# A folder the user named that holds no Open Watcom is a mistake to show, not a build to leave out.
+if(NOT OPEN_WATCOM_ROOT AND (OPEN_WATCOM_DIR OR NOT "$ENV{WATCOM}" STREQUAL ""))
+    message(FATAL_ERROR "${OPEN_WATCOM_MISSING}: name a complete Open Watcom v2 folder, or leave "
+                        "OPEN_WATCOM_DIR and WATCOM empty to build without it")
+endif()
 if(OPEN_WATCOM_ROOT)
     set(DOS8086_BUILT ON)
     message(STATUS "Open Watcom v2 for the 8086 build: ${OPEN_WATCOM_ROOT}")

@@ -35,9 +35,9 @@ extern DiskTotals disk_totals;
 void report_drive();
 void compute_disk_totals(const dos::DiskFreeSpace& space);
 
-// The running DOS version as DOS gave it, kept from page 2 for the country heading of page 4. A
-// record, so that no name of the report's own is major or minor, which <sys/sysmacros.h> defines
-// as macros on the host.
+// The running DOS version as DOS gave it, kept from page 2 for the country heading of page 4. One
+// record rather than variables of the report's own named major and minor, which <sys/sysmacros.h>
+// defines as macros on the host; its fields are safe, as those macros take arguments.
 extern dos::DosVersion running_version;
 
 void report_version();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace sim {
+namespace address_space {
 
 // calloc hands a block this large over as fresh zero pages, which cost nothing until they are
 // touched; a machine uses only a few of its 256, so neither making nor clearing one touches all.
@@ -105,4 +105,4 @@ void Memory::clear() {
     next_image_offset_ = 0x100;
 }
 
-} // namespace sim
+} // namespace address_space

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace sim {
+namespace address_space {
 
 inline constexpr uint32_t memory_size = 0x100000;
 
@@ -60,4 +60,4 @@ class Memory {
     uint32_t next_image_offset_ = 0x100;
 };
 
-} // namespace sim
+} // namespace address_space

@@ -8,7 +8,7 @@ namespace fake {
 namespace {
 
 Scenario current;
-sim::Memory fake_memory;
+address_space::Memory fake_memory;
 std::vector<Event> log;
 size_t next_key = 0;
 
@@ -82,7 +82,7 @@ void reset(const Scenario& scenario) {
     ending = {};
 }
 
-sim::Memory& memory() { return fake_memory; }
+address_space::Memory& memory() { return fake_memory; }
 
 Ending run_program() {
     std::jmp_buf here;

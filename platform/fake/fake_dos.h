@@ -76,7 +76,7 @@ dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInf
 
 // Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
 void reset(const Scenario& scenario = {});
-sim::Memory& memory();
+address_space::Memory& memory();
 
 struct Ending {
     bool ended = false; // through end_program or terminate_program

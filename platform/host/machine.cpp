@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-sim::Memory machine_memory;
+address_space::Memory machine_memory;
 uint16_t program_segment = 0;
 bool persistent_area_loaded = false;
 
@@ -91,7 +91,7 @@ const char* base_name(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-sim::Memory& memory() { return machine_memory; }
+address_space::Memory& memory() { return machine_memory; }
 
 void build_environment_block(const char* const* environment, const char* program_path,
                              EnvironmentBlock& block) {
@@ -146,8 +146,8 @@ namespace {
 
 // The COM table at 0040:0000 and its save area at 0040:00F0, which outlive a run.
 bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
-    const uint32_t linear = sim::linear_address(segment, offset);
-    const uint32_t base = sim::linear_address(bios_data_segment, 0);
+    const uint32_t linear = address_space::linear_address(segment, offset);
+    const uint32_t base = address_space::linear_address(bios_data_segment, 0);
     return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
 }
 

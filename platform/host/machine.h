@@ -17,7 +17,7 @@ inline constexpr uint32_t environment_limit = 32768;
 // What follows the last '/' of a path: the name a program was invoked by.
 const char* base_name(const char* path);
 
-sim::Memory& memory();
+address_space::Memory& memory();
 
 // DOS writes a program path as "C:\NAME.COM": at most 8 characters of name.
 inline constexpr size_t longest_program_path = 15;

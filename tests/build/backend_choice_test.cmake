@@ -1,6 +1,7 @@
 # Configures scratch trees under WORK_DIR from SOURCE_DIR: each .COM toolchain file alone makes a
 # DOS tree over the backend it is named after, and the 8086 toolchain without Open Watcom stops
-# the configure step with its own line. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR (empty:
+# the configure step with its own line; so does a host build given an Open Watcom folder or an
+# 8086 emulator that is not there. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR (empty:
 # the 8086 toolchain's own tree is not tried).
 
 set(backends host dos386 dos8086)
@@ -61,3 +62,10 @@ if(OPEN_WATCOM_DIR)
     configure(toolchain_8086_alone 0 "Build files have been written" dos8086
               -DCMAKE_TOOLCHAIN_FILE=${toolchain_8086} -DOPEN_WATCOM_DIR=${OPEN_WATCOM_DIR})
 endif()
+
+# A host build told of tools that are not there stops rather than leave their tests out.
+configure(host_with_incomplete_open_watcom 1
+          "OPEN_WATCOM_DIR '${WORK_DIR}' holds no Open Watcom v2 for Linux" ""
+          -DOPEN_WATCOM_DIR=${WORK_DIR})
+configure(host_with_missing_emulator 1 "PC8086_EMULATOR '${WORK_DIR}/none' does not exist" ""
+          -DPC8086_EMULATOR=${WORK_DIR}/none)

@@ -6,6 +6,13 @@
 set(PC8086_EMULATOR "" CACHE FILEPATH "8086 emulator of the pc8086_ tests (run as 8086tiny is)")
 set(PC8086_BIOS "" CACHE FILEPATH "BIOS image of the pc8086_ tests' emulator")
 
+# A path given that leads nowhere is a mistake to show, not a test to skip.
+foreach(variable PC8086_EMULATOR PC8086_BIOS)
+    if(${variable} AND NOT EXISTS "${${variable}}")
+        message(FATAL_ERROR "${variable} '${${variable}}' does not exist")
+    endif()
+endforeach()
+
 # Everything run on the 8086 must be 8086 code, so every test here needs the 8086 build too.
 if(NOT DOS8086_BUILT)
     set(pc8086_skip_reason "${dos8086_skip_reason}")

@@ -135,7 +135,7 @@ void check_writer(fuzz::Input& in) {
 }
 
 Bios read_bios() {
-    const sim::Memory& memory = fake::memory();
+    const address_space::Memory& memory = fake::memory();
     return {memory.read_word(comports::bios_data_segment, 0x0000),
             memory.read_word(comports::bios_data_segment, 0x0002),
             memory.read_word(comports::bios_data_segment, 0x00F0),

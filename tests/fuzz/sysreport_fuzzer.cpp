@@ -70,7 +70,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     const std::string environment = in.rest();
 
     fake::reset(scenario);
-    sim::Memory& memory = fake::memory();
+    address_space::Memory& memory = fake::memory();
     if (flags & fill_environment) {
         for (uint32_t offset = 0; offset <= 0xFFFF; ++offset) {
             memory.write_byte(environment_segment, static_cast<uint16_t>(offset), fill ? fill : 1);
@@ -89,7 +89,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
 // The listing as the report writes it: a line per string, ended at a NUL that follows a string's
 // NUL or, in a block without one, at the end of the segment.
 std::string environment_listing(uint16_t segment) {
-    const sim::Memory& memory = fake::memory();
+    const address_space::Memory& memory = fake::memory();
     std::string listing = "\t";
     bool ended = false;
     uint32_t offset = 0;
@@ -129,7 +129,7 @@ std::string month_or_unknown(unsigned month) {
 }
 
 void page_one(ReportReader& report, const fake::Scenario& scenario) {
-    const sim::Memory& memory = fake::memory();
+    const address_space::Memory& memory = fake::memory();
     const uint16_t psp = scenario.psp_segment;
     report.text("Program Started : ");
     report.text(name_or_unknown(day_names, scenario.date.day_of_week));
@@ -228,7 +228,7 @@ void page_two(ReportReader& report, const fake::Scenario& scenario) {
 }
 
 void page_three(ReportReader& report, const fake::Scenario& scenario) {
-    const sim::Memory& memory = fake::memory();
+    const address_space::Memory& memory = fake::memory();
     const char* vector_labels[] = {
         "       Program terminate address (20H) : ", "       DOS function request addr (21H) : ",
         "       Terminate address         (22H) : ", "       Control C exit address    (23H) : ",

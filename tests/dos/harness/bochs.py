@@ -100,7 +100,8 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    # A boot takes 4 to 18 s here; a loaded 2-core machine may take several times that.
+    # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
+    # as long.
     boot_timeout = 120
 
     def __init__(self, dos, floppy, folders, programs, drive_b_image=None):
