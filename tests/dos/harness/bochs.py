@@ -1,6 +1,6 @@
 """Bochs as a test bed: a DOS booted from a floppy, for the end-to-end tests of the .COM files:
 FreeDOS or Enhanced DR-DOS, whichever floppy the test is given (boot_disk.DOSES). The same
-session as qemu's, whose tests run here too (--machine=bochs).
+session as qemu's, whose tests run here too.
 
 Each boot is a fresh PC: Bochs with its own BIOS and the LGPL VGA BIOS, a Pentium (its oldest
 model), 16 MB, no hard disk, sound, network, parallel port or mouse, and a configuration file of
@@ -100,6 +100,7 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
+    machine = "Bochs"
     # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
     # as long.
     boot_timeout = 120

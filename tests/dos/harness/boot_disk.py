@@ -8,23 +8,19 @@ The boot floppy is one of DOSES, named on the command line by add_arguments():
 
     --dos=freedos --floppy=/path/to/freedos.img
 
-The PC emulators of MACHINES boot the same floppies for the same tests, the pc_*_test.py
-scripts: argument_parser() takes the one to use as --machine (QEMU by default), and session_for()
-starts a session of it.
+A machine's open_session() takes them through floppy_arguments().
 
 Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
 Failures end the test through common.fail().
 """
 
-import argparse
-import importlib
 import os
 import shutil
 import subprocess
 import tempfile
 from dataclasses import dataclass
 
-from harness.common import Folders, fail, unavailable
+from harness.common import POWER_ON_COM_TABLE, fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat")
 MTOOLS_INSTALL = "apt-get install -y mtools"
@@ -47,29 +43,15 @@ BASE_CONFIG = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", r"SHELL=A:\COMMAND.COM /
 
 
 def add_arguments(parser):
-    parser.add_argument("--dos", choices=sorted(DOSES), required=True)
-    parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
+    parser.add_argument("--dos", choices=sorted(DOSES), help="the DOS a booting machine boots")
+    parser.add_argument("--floppy", help="the DOS's boot floppy image, only read")
 
 
-# The PC emulators that boot the same floppies for the same tests: their machine modules.
-MACHINES = {"qemu": "harness.qemu", "bochs": "harness.bochs"}
-
-
-def argument_parser():
-    """The command line of a test on one of MACHINES: the folders, the DOS and its floppy, the
-    machine."""
-    parser = argparse.ArgumentParser()
-    Folders.add_arguments(parser)
-    add_arguments(parser)
-    parser.add_argument("--machine", choices=sorted(MACHINES), default="qemu")
-    return parser
-
-
-def session_for(arguments, programs):
-    """The folders and a session of that command line's machine, with programs on A:."""
-    folders = Folders.from_arguments(arguments)
-    machine = importlib.import_module(MACHINES[arguments.machine])
-    return folders, machine.Session(arguments.dos, arguments.floppy, folders, programs)
+def floppy_arguments(arguments):
+    """The DOS and floppy of the command line, which a booting machine needs."""
+    if not arguments.dos or arguments.floppy is None:
+        raise ValueError(f"the {arguments.machine} machine boots a DOS: give --dos and --floppy")
+    return arguments.dos, arguments.floppy
 
 
 def dos_text(lines):
@@ -84,7 +66,9 @@ def require_tools(tools, install_command):
 
 class BootSession:
     """The programs (found through folders) and files of the test's own, put on A: of every
-    boot. A machine names its output drive (output_drive, "B:" say) and provides:
+    boot; it meets machine.Session. A machine names its output drive (output_drive, "B:" say)
+    and itself (machine, "QEMU" say, and where, the word the verdicts put between DOS and
+    machine) and provides:
 
         _make_output_disk(path)     a blank disk for it, at path
         _output_image(path)         mtools' -i argument for that disk
@@ -94,6 +78,11 @@ class BootSession:
 
     program_drive = "A:"
     output_drive = None
+    machine = None
+    where = "under"
+    boots = True
+    runs_386_code = True
+    bios_com_table = POWER_ON_COM_TABLE
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60
 
@@ -120,9 +109,18 @@ class BootSession:
         self._drive_a = os.path.join(self._scratch.name, "a.img")
         self._output_disk = os.path.join(self._scratch.name, "output.img")
 
-    def write(self, name, data, drive="A"):
-        """A file for A:\\ (or the output drive, by its letter) of every later boot."""
-        (self._files if drive == "A" else self._files_out)[name] = data
+    @classmethod
+    def from_arguments(cls, arguments, folders, programs):
+        """A session for the command line of machine.argument_parser()."""
+        return cls(*floppy_arguments(arguments), folders, programs)
+
+    @property
+    def name(self):
+        return f"{self.dos.name} {self.where} {self.machine}"
+
+    def write(self, name, data, drive=None):
+        """A file for A:\\ (or the output drive) of every later boot."""
+        (self._files if self._on_a(drive or "A") else self._files_out)[name] = data
 
     def run(self, batch_lines, config_lines=(), timeout=None, **machine_options):
         """Boots the DOS, runs the lines from AUTOEXEC.BAT and returns when the machine has
@@ -145,9 +143,8 @@ class BootSession:
 
     def read(self, name, drive=None):
         """A file from the root of the output drive (or of A:) as the last boot left it."""
-        drive = drive or self.output_drive[0]
-        image = self._drive_a if drive == "A" else self._output_image(self._output_disk)
-        completed = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, "-"],
+        drive = (drive or self.output_drive)[0]
+        completed = subprocess.run(["mcopy", "-n", "-i", self._image(drive), "::" + name, "-"],
                                    env=self._environment, capture_output=True, check=False)
         if completed.returncode != 0:
             fail(f"{drive}:\\{name} was not written: "
@@ -155,11 +152,19 @@ class BootSession:
         return completed.stdout
 
     def exists(self, name, drive=None):
-        drive = drive or self.output_drive[0]
-        image = self._drive_a if drive == "A" else self._output_image(self._output_disk)
-        completed = subprocess.run(["mdir", "-b", "-i", image, "::" + name],
+        completed = subprocess.run(["mdir", "-b", "-i", self._image(drive or self.output_drive),
+                                    "::" + name],
                                    env=self._environment, capture_output=True, check=False)
         return completed.returncode == 0
+
+    def _on_a(self, drive):
+        """Whether drive is A:; any other is the output drive, the only other there is."""
+        if drive[0].upper() not in ("A", self.output_drive[0]):
+            raise ValueError(f"this machine has A: and {self.output_drive} alone, not {drive}")
+        return drive[0].upper() == "A"
+
+    def _image(self, drive):
+        return self._drive_a if self._on_a(drive) else self._output_image(self._output_disk)
 
     def close(self):
         self._scratch.cleanup()

@@ -1,42 +1,19 @@
 """What every test bed of the DOS tests shares: how a test ends (fail, skip, unavailable, and
 Checks, which collects failures so that one run reports them all), where the programs and helpers
-are (Folders), the batch lines that read a return code, and the two instruments run around the
-programs under test, HOOK.COM (Hook) and STACKUSE.COM (StackMeter).
+are (Folders), the texts and tables more than one scenario checks, the batch lines that read a
+return code, and the two instruments run around the programs under test, HOOK.COM (Hook) and
+STACKUSE.COM (StackMeter). The machines' interface and how to add one are in machine.
 
-A test bed is a machine module of this package: dosbox (DOSBox), qemu and bochs (a PC emulator
-booting a DOS floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Its
-Session puts the programs on a drive, runs batch lines and reads back the files they wrote:
-
-    program_drive, output_drive         "C:", "B:" and the like
-    write(name, data, drive=...)        a file for the next run
-    run(batch_lines, **options)         the lines in one session or boot
-    read(name, drive=None)              a file as the run left it (the output drive by default)
-    close()
-
-The scenarios (report_scenario, comports_scenario, small_memory_scenario, refusal_scenario) run on
-any such session; the entry scripts in tests/dos/ parse the command line, pick the machine and
-run one scenario. To add a bed:
-
-- another PC emulator, or another BIOS for one, booting the same floppies: a module with a
-  boot_disk.BootSession of its own (output_drive and the methods its docstring lists), named in
-  boot_disk.MACHINES, so that the pc_*_test.py scripts take it as --machine; in
-  tests/dos/CMakeLists.txt its <machine>_boot_seconds and one add_boot_tests() per floppy.
-- another DOS on a floppy: an entry in boot_disk.DOSES, the cache variable naming its image in
-  tests/dos/CMakeLists.txt, and add_boot_tests() for it on each machine.
-- a machine of another kind (as DOSBox is): a module with a Session as above and an
-  argument_parser(), entry scripts <bed>_<scenario>_test.py, and add_dos_test() for each.
-
-A test reports a skip by SKIP_RETURN_CODE, which tests/CMakeLists.txt reads from this file.
+A test reports a skip by SKIP_RETURN_CODE, which tests/CMakeLists.txt defines and writes into
+ctest_settings, on the tests' PYTHONPATH.
 """
 
 import os
 import subprocess
 import sys
 
+from ctest_settings import SKIP_RETURN_CODE
 from harness import com_layout
-
-# CTest reads this code as "skipped"; tests/CMakeLists.txt reads it from this line.
-SKIP_RETURN_CODE = 77
 
 
 def fail(message):
@@ -61,6 +38,12 @@ def unavailable(message):
 
 # The programs under test; every other .COM file a test runs is a helper of the tests' own.
 PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+
+# What the start-up writes when the block DOS gave it is too small.
+NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
+# COM1, COM2, saved COM1 and saved COM2 (0040:0000, 0040:0002, 0040:00F0, 0040:00F2) of a PC with
+# two serial ports as its BIOS leaves them: 03F8h and 02F8h, and no record.
+POWER_ON_COM_TABLE = (0x03F8, 0x02F8, 0x0000, 0x0000)
 
 
 class Folders:

@@ -13,7 +13,7 @@ COM2, saved COM1, saved COM2) BDA.COM must show after it."""
 
 from dataclasses import dataclass
 
-from harness.common import Checks, Hook, StackMeter, return_code_lines
+from harness.common import POWER_ON_COM_TABLE, Checks, Hook, StackMeter, return_code_lines
 
 
 @dataclass(frozen=True)
@@ -25,8 +25,7 @@ class Program:
 
 SWAP = Program("COMSWAP", b"COM1: and COM2: vectors switched.\r\n")
 RESTORE = Program("COMRESTR", b"COM1: and COM2: vectors restored.\r\n")
-# The words at the start of a session: the machine's own two serial ports and no record.
-POWER_ON = (0x03F8, 0x02F8, 0x0000, 0x0000)
+POWER_ON = POWER_ON_COM_TABLE
 
 
 @dataclass(frozen=True)
@@ -158,10 +157,9 @@ STEPS = [
 ]
 
 
-# The programs a session needs on its drive; a machine that cannot run HOOK.COM (386 code) leaves
-# it out.
+# The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
+# 386 code does not run).
 PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM", "STACKUSE.COM", "HOOK.COM"]
-PROGRAMS_UNHOOKED = [name for name in PROGRAMS if name != "HOOK.COM"]
 
 
 class Instruments:
@@ -210,22 +208,23 @@ def check_steps(checks, session, steps, start=POWER_ON):
                      session.read(f"S{number:02d}.TXT"), state_line(step.after))
 
 
-def one_session(session, folders, where, hooked=False, bios_table=POWER_ON, **run_options):
-    """The machine's table and STEPS in one session or boot, checked; where: the session in the
-    verdict ("one session" and the like). bios_table: the words as the machine's BIOS leaves
-    them; when that is not POWER_ON, BDA.COM first puts in the table of a PC with two serial
-    ports and no record. run_options: the machine's own, for session.run()."""
+def one_session(session, folders, hooked=False):
+    """The machine's table and STEPS in one session or boot, checked. When the machine's BIOS
+    leaves another table than POWER_ON (session.bios_com_table), BDA.COM first puts in the table
+    of a PC with two serial ports and no record."""
     programs, output = session.program_drive, session.output_drive
     drives = list(dict.fromkeys([programs, output]))
     steps = machine_table_steps(drives) + STEPS
-    if bios_table != POWER_ON:
+    if session.bios_com_table != POWER_ON:
         steps = [SetTable(POWER_ON)] + steps
     instruments = Instruments(folders, hooked, steps, programs, output)
-    session.run(batch_lines(steps, instruments, programs, output), **run_options)
+    session.run(batch_lines(steps, instruments, programs, output))
     checks = Checks()
     instruments.check(checks, session)
-    check_steps(checks, session, steps, start=bios_table)
+    check_steps(checks, session, steps, start=session.bios_com_table)
     check_disk_work(checks, session, drives)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
-    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in {where}{with_hook}")
+    where = "boot" if session.boots else "session"
+    checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one {where} of "
+                  f"{session.name}{with_hook}")

@@ -5,19 +5,19 @@ holds the programs and takes their output.
     session = dosbox.Session(folders, ["SYSREPRT.COM"])
     session.write("KEYS.TXT", b"xyz")
     session.run([r"C:\\SYSREPRT < C:\\KEYS.TXT > C:\\REPORT.TXT"], timeout=60)
+    done = session.exists("REPORT.TXT")
     report = session.read("REPORT.TXT")
     session.close()
 
 Without dosbox the test is skipped, and fails instead when CI=true.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import tempfile
 
-from harness.common import Folders, fail, unavailable
+from harness.common import POWER_ON_COM_TABLE, fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y dosbox"
 
@@ -76,11 +76,18 @@ def find_dosbox():
 
 
 class Session:
-    """A scratch C: drive holding the programs; run() executes a batch file on it."""
+    """A scratch C: drive holding the programs; run() executes a batch file on it. It meets
+    machine.Session."""
 
     # DOSBox has the one drive, for the programs and their output alike.
     program_drive = "C:"
     output_drive = "C:"
+    name = "DOSBox"
+    boots = False
+    runs_386_code = True
+    bios_com_table = POWER_ON_COM_TABLE
+    # Seconds a run may take by default before it counts as hung.
+    run_timeout = 60
 
     def __init__(self, folders, programs):
         self.dosbox = find_dosbox()
@@ -90,18 +97,33 @@ class Session:
         for program in programs:
             shutil.copy(folders.path(program), os.path.join(self.drive, program))
 
-    def write(self, name, data, drive="C"):
-        self._check_drive(drive)
-        with open(os.path.join(self.drive, name), "wb") as file:
+    @classmethod
+    def from_arguments(cls, arguments, folders, programs):
+        """A session for the command line of machine.argument_parser(), which names no DOS here."""
+        if arguments.dos or arguments.floppy:
+            raise ValueError("DOSBox boots no DOS floppy: --dos and --floppy are for the PCs")
+        return cls(folders, programs)
+
+    def write(self, name, data, drive=None):
+        with open(self._path(name, drive), "wb") as file:
             file.write(data)
 
     def read(self, name, drive=None):
-        self._check_drive(drive or "C")
-        with open(os.path.join(self.drive, name), "rb") as file:
+        path = self._path(name, drive)
+        if not os.path.isfile(path):
+            fail(f"C:\\{name} was not written")
+        with open(path, "rb") as file:
             return file.read()
 
-    def run(self, batch_lines, timeout=60):
-        """Runs the lines as C:\\RUN.BAT, which ends with EXIT and so closes DOSBox."""
+    def exists(self, name, drive=None):
+        return os.path.isfile(self._path(name, drive))
+
+    def run(self, batch_lines, config_lines=(), timeout=None):
+        """Runs the lines as C:\\RUN.BAT, which ends with EXIT and so closes DOSBox. DOSBox boots
+        no DOS, so there is no CONFIG.SYS to take config_lines."""
+        if config_lines:
+            raise ValueError(f"DOSBox boots no DOS to take CONFIG.SYS lines: {config_lines}")
+        timeout = timeout or self.run_timeout
         self.write("RUN.BAT", "".join(line + "\r\n" for line in [*batch_lines, "EXIT"]).encode("ascii"))
         home = os.path.join(self._scratch.name, "home")
         os.makedirs(home, exist_ok=True)
@@ -126,14 +148,7 @@ class Session:
     def close(self):
         self._scratch.cleanup()
 
-    @staticmethod
-    def _check_drive(drive):
-        if drive != "C":
-            raise ValueError(f"DOSBox has the drive C: alone, not {drive}:")
-
-
-def argument_parser():
-    """The command line of a DOSBox test: the folders."""
-    parser = argparse.ArgumentParser()
-    Folders.add_arguments(parser)
-    return parser
+    def _path(self, name, drive):
+        if (drive or "C")[0].upper() != "C":
+            raise ValueError(f"DOSBox has the drive C: alone, not {drive}")
+        return os.path.join(self.drive, name)

@@ -1,5 +1,5 @@
-"""The 8086 machine as a test bed: a DOS booted on an emulated PC XT with its own BIOS, installed by the user and named by
-the build (PC8086_EMULATOR, PC8086_BIOS). FreeDOS or Enhanced DR-DOS, whichever floppy the test is
+"""The 8086 machine as a test bed: a DOS booted on an emulated PC XT with its own BIOS, installed
+by the user and named by the build (PC8086_EMULATOR, PC8086_BIOS). FreeDOS or Enhanced DR-DOS, whichever floppy the test is
 given (boot_disk.DOSES).
 
 The emulator is run as 8086tiny is: `EMULATOR BIOS FLOPPY HARD-DISK`, its screen and keyboard its
@@ -12,8 +12,7 @@ bytes of this module's own (JMP FAR 0000:0000): the emulator stops when the proc
 0000:0000, and the file tells that stop from a program that crashed there.
 
     folders = common.Folders(com_dir, elf_dir, helper_dir, stack_reserve)
-    session = pc8086.Session("freedos", floppy, folders, ["SYSREPRT.COM"],
-                                     emulator, bios)
+    session = pc8086.Session("freedos", floppy, folders, ["SYSREPRT.COM"], emulator, bios)
     session.write("KEYS.TXT", b"xyz")                   # to A:\\ (drive="C": to C:\\)
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > C:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"], timeout=60)
@@ -25,11 +24,10 @@ emulator or its BIOS the test is skipped with the reason, under CI too, as no pa
 one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fails when CI=true.
 """
 
-import argparse
 import os
 
-from harness.boot_disk import BootSession, add_arguments, require_tools
-from harness.common import Folders, fail, skip
+from harness.boot_disk import BootSession, floppy_arguments, require_tools
+from harness.common import fail, skip
 
 EMULATOR = "the 8086 emulator"
 EXIT_PROGRAM = "OFF.COM"
@@ -42,35 +40,29 @@ CYLINDERS, HEADS, SECTORS = 20, 16, 63
 DISK_BYTES = CYLINDERS * HEADS * SECTORS * 512
 PARTITION_OFFSET = SECTORS * 512
 PARTITION_TABLE = "label: dos\nstart=63, type=6\n"
-# COM1, COM2 and the record at 0040:00F0 as the BIOS leaves them: no serial port listed, no record.
-BIOS_COM_TABLE = (0x0000, 0x0000, 0x0000, 0x0000)
 
 
-def add_machine_arguments(parser):
+def add_arguments(parser):
     parser.add_argument("--emulator", default="", help="the 8086 emulator's program")
     parser.add_argument("--bios", default="", help="its BIOS image")
-
-
-def argument_parser():
-    """The command line of a pc8086_ test: the folders, the DOS and its floppy, the machine."""
-    parser = argparse.ArgumentParser()
-    Folders.add_arguments(parser)
-    add_arguments(parser)
-    add_machine_arguments(parser)
-    return parser
-
-
-def session_for(arguments, programs):
-    """The folders and a session of that command line, with programs on A:."""
-    folders = Folders.from_arguments(arguments)
-    return folders, Session(arguments.dos, arguments.floppy, folders, programs,
-                            arguments.emulator, arguments.bios)
 
 
 class Session(BootSession):
     """The programs found through folders, on A: of every boot; C: for output."""
 
     output_drive = "C:"
+    machine = "the 8086"
+    where = "on"
+    # HOOK.COM is 386 code.
+    runs_386_code = False
+    # No serial port listed, no record.
+    bios_com_table = (0x0000, 0x0000, 0x0000, 0x0000)
+
+    @classmethod
+    def from_arguments(cls, arguments, folders, programs):
+        """A session for the command line of machine.argument_parser()."""
+        return cls(*floppy_arguments(arguments), folders, programs, arguments.emulator,
+                   arguments.bios)
 
     def __init__(self, dos, floppy, folders, programs, emulator, bios):
         if not emulator or not os.access(emulator, os.X_OK):

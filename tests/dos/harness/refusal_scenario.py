@@ -6,11 +6,11 @@ BDA.COM (the 8086 build's, as everything run here must be 8086 code) first puts 
 03F8h/02F8h with no record, as the emulated BIOS lists no serial ports, and shows the four words
 after each run: a refusing program leaves them as they are."""
 
-from harness.common import PROGRAM_FILES, Checks, return_code_lines
+from harness.common import POWER_ON_COM_TABLE, PROGRAM_FILES, Checks, return_code_lines
 from harness.comports_scenario import state_line
 
 REFUSAL = b"This program needs a 386 or later processor.\r\n"
-TABLE = (0x03F8, 0x02F8, 0x0000, 0x0000)
+TABLE = POWER_ON_COM_TABLE
 # The programs a session needs on its drive.
 PROGRAMS = [*PROGRAM_FILES, "BDA.COM"]
 
@@ -35,5 +35,5 @@ def one_boot(session):
         checks.equal(f"COM1, COM2, saved COM1, saved COM2 {after}",
                      session.read(f"S{number}.TXT"), state_line(TABLE))
     session.close()
-    checks.finish(f"the 386 build refuses the 8086 on {session.dos.name}: "
+    checks.finish(f"the 386 build refuses the 8086 on {session.name}: "
                   + ", ".join(programs) + ", the COM table untouched")

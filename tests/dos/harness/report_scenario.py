@@ -3,11 +3,11 @@ SYSPROBE.COM found on the same machine (expected_report), run from a directory a
 environment string that hold '$'. STACKUSE.COM measures how deep the report's stack went; with
 HOOK.COM armed for the report's run alone, the report must come out the same.
 
-one_run() is one run in one session (DOSBox); boot_runs() one boot for each of BOOTS, which the
-booted PCs take: as the DOS starts, with VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page
-4 carries the version warning, and as it starts with HOOK.COM armed. The programs run from the
-session's program drive, where the report measures the drive; their output goes to its output
-drive."""
+run() picks by machine: one_run(), one run in one session (DOSBox), or boot_runs(), one boot for
+each of BOOTS on a machine that boots a DOS: as the DOS starts, with VERSION=2.0 in CONFIG.SYS,
+where DOS reports 2.00 and page 4 carries the version warning, and as it starts with HOOK.COM
+armed, where 386 code runs. The programs run from the session's program drive, where the report
+measures the drive; their output goes to its output drive."""
 
 import datetime
 from dataclasses import dataclass
@@ -21,10 +21,9 @@ DOLLAR_DIRECTORY = "D$R"
 KEYS = b"xyz"
 
 
-# The programs a session needs on its drive; a machine that cannot run HOOK.COM (386 code) leaves
-# it out, and has no hooked boot.
+# The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
+# 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
-PROGRAMS_UNHOOKED = [name for name in PROGRAMS if name != "HOOK.COM"]
 
 
 class ProbeAndReport:
@@ -71,6 +70,18 @@ class ProbeAndReport:
         return probe
 
 
+def run(session, folders, hooked=False, pages=len(expected_report.PAGES)):
+    """The scenario as this machine takes it: every boot of BOOTS where it boots a DOS, whose
+    hooked boot stands for hooked; else one run, with HOOK.COM armed when hooked."""
+    if not session.boots:
+        one_run(session, folders, pages, hooked)
+    elif hooked or pages != len(expected_report.PAGES):
+        raise ValueError(f"{session.name} runs the report in every boot of BOOTS, the hooked "
+                         "one among them, and checks every page")
+    else:
+        boot_runs(session, folders)
+
+
 def one_run(session, folders, pages, hooked):
     """Probe and report in one session; pages: how many the report is checked on."""
     run = ProbeAndReport(folders, hooked, session.program_drive, session.output_drive)
@@ -98,24 +109,23 @@ BOOTS = [
     Boot("as DOS 2.00", ("VERSION=2.0",), (2, 0), False),
     Boot("with the INT 21h hook armed", (), (7, 10), True),
 ]
-BOOTS_UNHOOKED = [boot for boot in BOOTS if not boot.hooked]
 
 
-def boot_runs(session, folders, boots, where=""):
-    """One boot for each of boots, the probe and the report run in it and checked; where tells
-    the machine in the checks' labels and the verdict."""
+def boot_runs(session, folders):
+    """One boot for each of BOOTS that this machine can run, the probe and the report run in it
+    and checked."""
+    boots = [boot for boot in BOOTS if session.runs_386_code or not boot.hooked]
     session.write("KEYS.TXT", KEYS)
     checks = Checks()
     for boot in boots:
         run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive)
         session.run(run.batch_lines(), config_lines=list(boot.config_lines))
-        label = f"{session.dos.name}{where} {boot.what}: "
+        label = f"{session.name} {boot.what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
     session.close()
-    checks.finish(f"sysreport matches the probe's answers on {session.dos.name}{where} in "
-                  f"{len(boots)} boots")
+    checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots")
 
 
 def check_report(checks, probe, report, pages, label=""):

@@ -9,12 +9,11 @@ started the same way, and the COM tool's message."""
 import re
 
 from harness import expected_report, report_scenario
-from harness.common import Checks
+from harness.common import NOT_ENOUGH_MEMORY, Checks
 
 # Paragraphs for the environment copy that DOS takes out of the block before the program's.
 ENVIRONMENT_ROOM = 0x20
 SMALLMEM_LINE = re.compile(rb"gap [0-9A-F]{4} hog [0-9A-F]{4} code ([0-9A-F]{4}) after (\w+)\r\n")
-NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
 
 
 def paragraphs_needed(folders, program):
@@ -58,7 +57,7 @@ def one_boot(session, folders):
         lines.append(rf"A:\SMALLMEM {paragraphs:04X} A:\{program}.COM{keys_input} > B:\{output}.TXT")
 
     session.write("KEYS.TXT", report_scenario.KEYS)
-    session.run(lines, serial_ports=2)
+    session.run(lines)
     checks = Checks()
     outputs = {output: split_run(checks, f"{program} in {paragraphs:04X}h paragraphs",
                                  session.read(f"{output}.TXT"))
@@ -75,6 +74,6 @@ def one_boot(session, folders):
                              "report in a block just big enough: ")
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (b"COM1: and COM2: vectors switched.\r\n", 0))
-    checks.finish(f"too small a block refused on {session.dos.name} ({report_need:04X}h paragraphs needed "
+    checks.finish(f"too small a block refused on {session.name} ({report_need:04X}h paragraphs needed "
                   f"by SYSREPRT, {tool_need:04X}h by COMSWAP); the programs run in one that fits")
 

@@ -1,0 +1,117 @@
+"""The machines the scenarios run on, and their one interface, Session. A machine is a module of
+this package named in MACHINES: dosbox (DOSBox), qemu and bochs (a PC emulator booting a DOS
+floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session
+class meeting the Session protocol below and open_session(arguments, folders, programs), which
+makes one from the command line of argument_parser().
+
+The entry scripts in tests/dos/, one a scenario, take the machine as --machine:
+
+    arguments = machine.argument_parser().parse_args()
+    folders, session = machine.open_session(arguments, report_scenario.PROGRAMS)
+
+To add a bed:
+
+- another PC emulator, or another BIOS for one, booting the same floppies: a module with a
+  boot_disk.FloppyPairSession or BootSession of its own, named in MACHINES; in
+  tests/dos/CMakeLists.txt a row of the table for each scenario it runs.
+- another DOS on a floppy: an entry in boot_disk.DOSES, and the cache variable naming its image and
+  the DOS in the booting machines' list in tests/dos/CMakeLists.txt.
+- a machine of another kind (as DOSBox is): a module with a Session as above.
+"""
+
+import argparse
+import importlib
+import inspect
+from typing import Protocol, Sequence
+
+from harness import boot_disk, pc8086
+from harness.common import Folders
+
+
+class Session(Protocol):
+    """A machine with the programs on its program drive. run() runs batch lines on it, from the
+    program drive; read() gets back the files they left. A drive is a letter, with or without
+    its colon: write() takes the program drive by default, read() and exists() the output
+    drive."""
+
+    # "C:", "A:" and the like; the same drive where the machine has one.
+    program_drive: str
+    output_drive: str
+    # The machine in verdicts: "DOSBox", "FreeDOS under QEMU".
+    name: str
+    # Whether each run() boots a DOS, which then takes config_lines for its CONFIG.SYS.
+    boots: bool
+    # Whether 386 code runs here: HOOK.COM, a 386 handler's stand-in, needs it.
+    runs_386_code: bool
+    # COM1, COM2, saved COM1 and saved COM2 as the machine's BIOS leaves them.
+    bios_com_table: tuple
+
+    def write(self, name: str, data: bytes, drive: str | None = None) -> None:
+        """A file for the next run."""
+
+    def run(self, batch_lines: Sequence[str], config_lines: Sequence[str] = (),
+            timeout: float | None = None) -> None:
+        """The lines in one session or boot, bounded by timeout seconds (the machine's own limit
+        by default); a hang or crash fails the test."""
+
+    def read(self, name: str, drive: str | None = None) -> bytes:
+        """A file as the last run left it; the test fails when there is none."""
+
+    def exists(self, name: str, drive: str | None = None) -> bool:
+        """Whether the last run left the file."""
+
+    def close(self) -> None:
+        """Removes the session's scratch files."""
+
+
+MACHINES = {"dosbox": "harness.dosbox", "qemu": "harness.qemu", "bochs": "harness.bochs",
+            "pc8086": "harness.pc8086"}
+# What HOOK.COM, 386 code, is left out of on a machine that cannot run it.
+HOOK_FILE = "HOOK.COM"
+
+
+def argument_parser():
+    """The command line of a DOS test on any machine: the folders, the machine, and the DOS floppy
+    and the 8086 emulator of the machines that take them."""
+    parser = argparse.ArgumentParser()
+    Folders.add_arguments(parser)
+    parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    boot_disk.add_arguments(parser)
+    pc8086.add_arguments(parser)
+    return parser
+
+
+def open_session(arguments, programs):
+    """The folders and a session of the machine the command line names, with programs (less
+    HOOK.COM where no 386 code runs) on its program drive."""
+    folders = Folders.from_arguments(arguments)
+    module = importlib.import_module(MACHINES[arguments.machine])
+    meets_protocol(module.Session)
+    if not module.Session.runs_386_code:
+        programs = [name for name in programs if name != HOOK_FILE]
+    return folders, module.Session.from_arguments(arguments, folders, programs)
+
+
+def meets_protocol(session_class):
+    """Raises TypeError unless the class has every member of Session, its methods taking the
+    same parameters with the same defaults (and any further ones optional)."""
+    where = f"{session_class.__module__}.{session_class.__qualname__}"
+    for member, expected in vars(Session).items():
+        if member.startswith("_") or not inspect.isfunction(expected):
+            continue
+        actual = getattr(session_class, member, None)
+        if not callable(actual):
+            raise TypeError(f"{where} has no {member}()")
+        wanted = list(inspect.signature(expected).parameters.values())
+        given = list(inspect.signature(actual).parameters.values())
+        extra_required = [parameter.name for parameter in given[len(wanted):]
+                          if parameter.default is inspect.Parameter.empty
+                          and parameter.kind not in (parameter.VAR_POSITIONAL, parameter.VAR_KEYWORD)]
+        same = [(p.name, p.default, p.kind) for p in given[:len(wanted)]] == \
+            [(p.name, p.default, p.kind) for p in wanted]
+        if not same or extra_required:
+            raise TypeError(f"{where}.{member}{inspect.signature(actual)} "
+                            f"differs from the protocol's {member}{inspect.signature(expected)}")
+    missing = [name for name in Session.__annotations__ if not hasattr(session_class, name)]
+    if missing:
+        raise TypeError(f"{where} has no {', '.join(missing)}")
