@@ -13,8 +13,7 @@ import subprocess
 import sys
 
 from harness import com_layout
-
-LOAD_OFFSET = 0x100
+from harness.com_layout import LOAD_OFFSET
 # Opcodes the 80186 and later processors added, each with what it is.
 LATER_OPCODES = {0x0F: "two-byte opcode (286 and later)", 0xC0: "shift by immediate (186)",
                  0xC1: "shift by immediate (186)", 0xC8: "ENTER (186)", 0xC9: "LEAVE (186)"}

@@ -6,6 +6,9 @@ import os
 import re
 import subprocess
 
+# Where DOS loads a .COM's first byte in its segment, after the PSP.
+LOAD_OFFSET = 0x100
+
 
 class Layout:
     def __init__(self, bss_start, bss_end, program_entry, stack_reserve):

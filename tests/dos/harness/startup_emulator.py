@@ -5,9 +5,9 @@ executes, and any 386 instruction on an 8086 or 286, raises Unemulated, which fa
 check(folders, build, name) runs every case of cases() on one program and returns the failures,
 as messages."""
 
+from harness.com_layout import LOAD_OFFSET
 from harness.common import NOT_ENOUGH_MEMORY
 
-LOAD_OFFSET = 0x100
 DIRTY = 0xA5
 PSP_SEGMENT = 0x1234
 FULL_SEGMENT_TOP = PSP_SEGMENT + 0x1000
