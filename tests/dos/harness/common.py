@@ -142,7 +142,8 @@ class Hook:
         self.hook = rf"{programs}\HOOK"
         self.output = output
         # HOOK.COM's runs load at the programs' segment too: what lies below this they overwrite.
-        self.image_end = com_layout.LOAD_OFFSET + os.path.getsize(folders.path("HOOK.COM")) if hooked else 0
+        self.image_end = (com_layout.LOAD_OFFSET + os.path.getsize(folders.path("HOOK.COM"))
+                          if hooked else 0)
 
     def install(self):
         if not self.hooked:

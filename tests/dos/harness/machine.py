@@ -106,7 +106,8 @@ def meets_protocol(session_class):
         given = list(inspect.signature(actual).parameters.values())
         extra_required = [parameter.name for parameter in given[len(wanted):]
                           if parameter.default is inspect.Parameter.empty
-                          and parameter.kind not in (parameter.VAR_POSITIONAL, parameter.VAR_KEYWORD)]
+                          and parameter.kind not in (parameter.VAR_POSITIONAL,
+                                                     parameter.VAR_KEYWORD)]
         same = [(p.name, p.default, p.kind) for p in given[:len(wanted)]] == \
             [(p.name, p.default, p.kind) for p in wanted]
         if not same or extra_required:
