@@ -10,7 +10,8 @@ set(placeholder_maintainer "the dostools authors <dostools@example.org>")
 set(DOSTOOLS_MAINTAINER "${placeholder_maintainer}"
     CACHE STRING "Maintainer named by the Debian and FreeDOS packages, as Name <address>")
 
-get_property(host_programs GLOBAL PROPERTY dos_program_targets)
+set(host_programs ${DOS_PROGRAMS})
+list(GET host_programs -1 host_programs_last)
 install(TARGETS ${host_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Stripped, a program keeps no compiler notes (.comment) either, as Debian's strip step leaves it.
 foreach(program IN LISTS host_programs)
@@ -26,6 +27,7 @@ set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 # The manual pages are filled in when the install runs, by a script of their own; Debian ships
 # them compressed.
 find_program(GZIP_PROGRAM gzip REQUIRED)
+dos_program_property(manual_pages MANUAL ${host_programs})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/install_man_pages.cmake.in
                ${packaging_dir}/install_man_pages.cmake @ONLY)
 install(SCRIPT ${packaging_dir}/install_man_pages.cmake)
@@ -103,18 +105,28 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_VENDOR "the dostools authors")
 set(CPACK_PACKAGE_CONTACT "${DOSTOOLS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS system report and COM1/COM2 swap tools")
+# The list of programs draws on each one's summary.
+set(package_program_list "")
+set(separator ";")
+foreach(program IN LISTS host_programs)
+    get_target_property(summary ${program} DOS_SUMMARY)
+    if(program STREQUAL host_programs_last)
+        set(separator ".")
+    endif()
+    wrap_text(item "${program} ${summary}${separator}" 72 " - " "   " "\n")
+    string(APPEND package_program_list "${item}\n")
+endforeach()
+wrap_text(package_dos_files "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox \
+on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}. ${DOS_BUILD_NOTE_TEXT}" 72 "" "" "\n")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Three small DOS console programs, built for Linux over a DOS machine\n"
        "simulated inside each process, which answers with the host's facts where\n"
        "it has them:\n"
-       " - sysreport writes a four-page report on the running DOS system;\n"
-       " - comswap and comrestore exchange and restore the COM1 and COM2 entries\n"
-       "   of the BIOS serial-port table. On Linux that is the simulated machine's\n"
-       "   table only, kept in a state file until the host restarts: no serial\n"
-       "   device and no other program sees the change.\n"
-       "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox\n"
-       "on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}.\n"
-       "${DOS_PACKAGE_BUILD_NOTE}")
+       "${package_program_list}"
+       "On Linux the BIOS data area that they read and change is the simulated\n"
+       "machine's, kept in a state file until the host restarts: no serial device\n"
+       "and no other program sees a change to it.\n"
+       "${package_dos_files}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The install runs with the package's own prefix and a staging DESTDIR, so that what it fills in
 # (the manual pages' paths) names the folders the package installs to.

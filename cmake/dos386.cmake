@@ -15,8 +15,9 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # section per function and object for the linker to drop, and link-time optimisation. In 16-bit
 # code every 32-bit operation costs a prefix byte, so inlining small functions and hoisting loop
 # invariants into registers, which pay off in 32-bit code, make these images larger.
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding_flags.cmake)
 string(JOIN " " CMAKE_CXX_FLAGS_INIT
-     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+     -m16 -march=i386 -Os ${FREESTANDING_FLAGS}
      -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
      -fno-asynchronous-unwind-tables -fno-unwind-tables -fomit-frame-pointer
      -ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2

@@ -24,14 +24,12 @@ else()
     endif()
 endif()
 
-# Program code runs on bare DOS: no heap, exceptions, RTTI or hosted library. The host build uses
-# the same flags, so a slip fails here rather than in the DOS build. Without the C++ library's
-# headers only the compiler's own freestanding C headers (stdint.h, stddef.h) remain. The 8086
-# toolchain's own flags say the same to Open Watcom, and the dialect check gives GCC these too.
-set(freestanding_flags -ffreestanding -fno-exceptions -fno-rtti -nostdinc++ -fno-threadsafe-statics)
+# The host build compiles program code freestanding too, so a slip fails here rather than in the
+# DOS build; the 386 toolchain gives the flags to all its code.
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding_flags.cmake)
 add_library(freestanding_program INTERFACE)
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "OpenWatcom")
-    target_compile_options(freestanding_program INTERFACE ${freestanding_flags})
+if(DOS_BACKEND STREQUAL "host")
+    target_compile_options(freestanding_program INTERFACE ${FREESTANDING_FLAGS})
 endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
@@ -41,19 +39,63 @@ function(add_program_library name)
     target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
 endfunction()
 
-# The runnable program: the library linked with this tree's backend, on a real-mode one as
-# ${dos_name}.COM in com/ by the backend's add_com_program.
-function(add_dos_program name library dos_name)
+# A program, declared whole in its own folder:
+#   add_dos_program(name library DOS_NAME NAME BUDGET_386 bytes BUDGET_8086 bytes
+#                   MANUAL page.1 SUMMARY text DESCRIPTION text)
+# The runnable program is the library linked with this tree's backend, on a real-mode one
+# NAME.COM in com/ by the backend's add_com_program. BUDGET_386 and BUDGET_8086 bound each
+# build's .COM file; MANUAL is its manual page, beside the sources; SUMMARY is a clause of the
+# Debian package's list of programs, after the name; DESCRIPTION is its paragraph of README.TXT.
+# A host build keeps them as properties of the program's target, which dos_programs_declared
+# reads.
+function(add_dos_program name library)
+    set(one_value DOS_NAME BUDGET_386 BUDGET_8086 MANUAL SUMMARY DESCRIPTION)
+    cmake_parse_arguments(PARSE_ARGV 2 program "" "${one_value}" "")
+    foreach(keyword IN LISTS one_value)
+        if(NOT DEFINED program_${keyword})
+            message(FATAL_ERROR "add_dos_program(${name}): ${keyword} is missing")
+        endif()
+    endforeach()
     if(DOS_BACKEND STREQUAL "host")
         add_executable(${name} $<TARGET_OBJECTS:${library}>)
         target_link_libraries(${name} PRIVATE dos_host_entry)
-        # The .COM of the same name, built by the DOS trees, for the tests and the install.
-        set_property(GLOBAL APPEND PROPERTY dos_program_targets ${name})
-        set_property(GLOBAL APPEND PROPERTY dos_program_names ${dos_name})
-        # Its program code, for the test that checks it in the dialect Open Watcom takes.
-        set_property(GLOBAL APPEND PROPERTY dos_program_libraries ${library})
+        set_target_properties(${name} PROPERTIES
+                              DOS_NAME ${program_DOS_NAME}
+                              DOS_BUDGET_dos386 ${program_BUDGET_386}
+                              DOS_BUDGET_dos8086 ${program_BUDGET_8086}
+                              DOS_MANUAL ${CMAKE_CURRENT_SOURCE_DIR}/${program_MANUAL}
+                              DOS_SUMMARY "${program_SUMMARY}"
+                              DOS_DESCRIPTION "${program_DESCRIPTION}"
+                              DOS_PROGRAM_LIBRARY ${library})
     else()
-        add_com_program(${name} ${dos_name} com $<TARGET_OBJECTS:${library}>)
+        add_com_program(${name} ${program_DOS_NAME} com $<TARGET_OBJECTS:${library}>)
         target_link_libraries(${name} PRIVATE dos_com_runtime)
     endif()
+endfunction()
+
+# Sets ${result} to the programs that add_dos_program declared in the folders added so far, in
+# the order they were declared.
+function(dos_programs_declared result)
+    set(programs "")
+    get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+    foreach(folder IN LISTS folders)
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(dos_name ${target} DOS_NAME)
+            if(dos_name)
+                list(APPEND programs ${target})
+            endif()
+        endforeach()
+    endforeach()
+    set(${result} ${programs} PARENT_SCOPE)
+endfunction()
+
+# Sets ${result} to property DOS_${property} of each program in ${ARGN}, in order.
+function(dos_program_property result property)
+    set(values "")
+    foreach(program IN LISTS ARGN)
+        get_target_property(value ${program} DOS_${property})
+        list(APPEND values "${value}")
+    endforeach()
+    set(${result} "${values}" PARENT_SCOPE)
 endfunction()

@@ -43,7 +43,7 @@ void write_chars(dos::FarAddress text, uint16_t count) {
 }
 
 // The tests in the order that decides: CR, LF, printable, BEL, and every other control byte. A
-// table of byte ranges with a loop over it took 32 bytes more of the 8086 build's 448.
+// table of byte ranges with a loop over it took 32 bytes more in the 8086 build.
 void write_rendered_char(uint8_t character) {
     if (character == carriage_return) {
         return;

@@ -63,18 +63,18 @@ void pause_page() {
     scroll_clear();
 }
 
-void put_hex_value(uint16_t value) {
+void put_hex_word_h(uint16_t value) {
     put_hex_word(value);
     put_char('H');
 }
 
-void put_32_bit_value(uint16_t high, uint16_t low) {
+void put_hex_long_h(uint16_t high, uint16_t low) {
     put_hex_word(high);
     put_hex_word(low);
     put_char('H');
 }
 
-void put_wide_value(const WideValue& value) {
+void put_hex_wide_h(const WideValue& value) {
     if (value.above != 0) {
         int shift = 12;
         while ((value.above >> shift) == 0) {
@@ -84,10 +84,10 @@ void put_wide_value(const WideValue& value) {
             put_char(static_cast<uint8_t>(hex_digits[(value.above >> shift) & 0xF]));
         }
     }
-    put_32_bit_value(value.high, value.low);
+    put_hex_long_h(value.high, value.low);
 }
 
-void put_far_address(dos::FarAddress address) { put_32_bit_value(address.segment, address.offset); }
+void put_far_address(dos::FarAddress address) { put_hex_long_h(address.segment, address.offset); }
 
 void put_on_off(uint8_t flag) {
     if (flag != 0) {

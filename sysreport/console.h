@@ -84,11 +84,12 @@ struct WideValue {
     uint16_t low;
 };
 
-// Line forms shared by the sections.
-void put_hex_value(uint16_t value);
-void put_32_bit_value(uint16_t high, uint16_t low);
-// A 32-bit value; a value beyond 32 bits gets the digits above them in front, as many as it needs.
-void put_wide_value(const WideValue& value);
+// Line forms shared by the sections; each _h form writes its hexadecimal digits and then "H".
+void put_hex_word_h(uint16_t value);
+void put_hex_long_h(uint16_t high, uint16_t low);
+// Writes eight digits; a value beyond 32 bits gets the digits above them in front, as many as it
+// needs.
+void put_hex_wide_h(const WideValue& value);
 void put_far_address(dos::FarAddress address);
 void put_on_off(uint8_t flag);
 

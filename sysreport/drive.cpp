@@ -29,19 +29,16 @@ void report_logged_drive() {
     new_line();
 }
 
-// The path goes out byte by byte, so a '$' in it is written like any other character; it ends at
-// its NUL or at the end of the buffer, whichever comes first.
+// The path goes out byte by byte, so a '$' in it is written like any other character.
 void report_current_directory() {
     put_text(directory_label);
     if (dos::get_current_directory(static_cast<uint8_t>(logged_drive + 1), directory_buffer)) {
         put_char('\\');
-        for (uint16_t i = 0; i < dos::directory_buffer_size && directory_buffer[i] != 0; ++i) {
-            put_char(directory_buffer[i]);
-        }
+        put_asciz_line(directory_buffer, dos::directory_buffer_size);
     } else {
         put_text(something_wrong);
+        new_line();
     }
-    new_line();
 }
 
 // Selecting the drive that is already current changes nothing; only the drive count is wanted.
@@ -53,13 +50,13 @@ void report_drive_count() {
 
 void put_hex_line(const Label& label, uint16_t value) {
     put_text(label);
-    put_hex_value(value);
+    put_hex_word_h(value);
     new_line();
 }
 
 void put_total_line(const Label& label, const WideValue& value) {
     put_text(label);
-    put_wide_value(value);
+    put_hex_wide_h(value);
     new_line();
 }
 
@@ -69,7 +66,7 @@ void report_disk_statistics() {
     dos::DiskFreeSpace space;
     dos::get_disk_free_space(space);
     compute_disk_totals(space);
-    put_hex_value(space.available_clusters);
+    put_hex_word_h(space.available_clusters);
     new_line();
     put_hex_line(total_label, space.total_clusters);
     put_hex_line(sector_label, space.bytes_per_sector);

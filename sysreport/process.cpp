@@ -23,18 +23,18 @@ uint8_t environment_byte(uint16_t offset) { return dos::peek_byte(environment_se
 
 void report_process() {
     put_text(psp_label);
-    put_hex_value(psp_segment);
+    put_hex_word_h(psp_segment);
     new_line();
 
     put_text(environment_label);
     environment_segment = dos::peek_word(psp_segment, environment_field);
-    put_hex_value(environment_segment);
+    put_hex_word_h(environment_segment);
     new_line();
 
     report_environment();
 
     put_text(bytes_left_label);
-    put_hex_value(dos::peek_word(psp_segment, bytes_available_field));
+    put_hex_word_h(dos::peek_word(psp_segment, bytes_available_field));
     new_line();
 }
 

@@ -34,7 +34,7 @@ void report_version() {
 
     // 24 bits in the 32-bit form, so the first two digits are always 00.
     put_text(user_label);
-    put_32_bit_value(version.user_number_high, version.user_number_low);
+    put_hex_long_h(version.user_number_high, version.user_number_low);
     new_line();
 }
 

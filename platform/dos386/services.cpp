@@ -11,8 +11,7 @@
 // POPAD does not restore, gets its upper half cleared again, as start-up left it. FS and GS need
 // nothing: no code keeps a value in them across a call. One routine costs a 3-byte call for each
 // 2-byte INT; listing every register as an operand or clobber of each call instead made GCC spill
-// around them (5,520 and 564 bytes for the report and a COM tool, against 5,112 and 530 with the
-// routine).
+// around them, and every image larger (`cmake --build build --target com_sizes` measures them).
 asm(R"(
     .pushsection .text.dos_int21, "ax", @progbits
     .code16

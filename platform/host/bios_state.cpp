@@ -1,5 +1,6 @@
-// The words of the BIOS data area that outlive a run, the COM port table and its save area, kept
-// in a small per-user text file until the host restarts. A run holds the file's lock from its
+// The parts of the BIOS data area that a PC keeps until it restarts, the serial-port table and the
+// inter-application communication area, kept in a small per-user text file until the host
+// restarts. A run holds the file's lock from its
 // first touch of those words until it ends, and replaces the file whole, so concurrent runs
 // follow one another and a crash leaves either the old record or the new one.
 #include "bios_state.h"
@@ -30,21 +31,40 @@ constexpr size_t largest_state_file = 4096;
 constexpr size_t largest_boot_id = 256;
 
 constexpr char state_header[] =
-    "# BIOS data area of the DOS tools' simulated machine, segment 0040h: the COM1 and COM2\n"
-    "# entries of the serial-port table and their record. Kept until the host restarts.\n";
+    "# BIOS data area of the DOS tools' simulated machine, segment 0040h, kept until the host\n"
+    "# restarts: the serial-port table, COM1 to COM4, at 0000h and the inter-application\n"
+    "# communication area at 00F0h, as words of four hexadecimal digits.\n";
 
-struct LastingWord {
+// The words that outlive a run lie in two runs of the BIOS data area.
+struct LastingArea {
+    uint16_t offset;
+    uint16_t word_count;
+};
+
+constexpr LastingArea serial_port_table = {0x0000, 4};
+constexpr LastingArea communication_area = {0x00F0, 8};
+constexpr LastingArea lasting_areas[] = {serial_port_table, communication_area};
+constexpr size_t lasting_word_count = serial_port_table.word_count + communication_area.word_count;
+
+// Names a line of the state file and the run of lasting words that its value gives.
+struct StateField {
     const char* name;
     uint16_t offset;
+    uint16_t word_count;
+    bool earlier_form;
 };
 
-constexpr LastingWord lasting_words[] = {
-    {"com1", 0x0000},
-    {"com2", 0x0002},
-    {"saved_com1", 0x00F0},
-    {"saved_com2", 0x00F2},
+// A file holds every field of one form. The earlier form, which named two words of each area one
+// by one, is still read; what it does not name stays as at power-on.
+constexpr StateField state_fields[] = {
+    {"serial_ports", serial_port_table.offset, serial_port_table.word_count, false},
+    {"communication_area", communication_area.offset, communication_area.word_count, false},
+    {"com1", 0x0000, 1, true},
+    {"com2", 0x0002, 1, true},
+    {"saved_com1", 0x00F0, 1, true},
+    {"saved_com2", 0x00F2, 1, true},
 };
-constexpr size_t lasting_word_count = sizeof lasting_words / sizeof lasting_words[0];
+constexpr size_t state_field_count = sizeof state_fields / sizeof state_fields[0];
 
 // At power-on the BIOS lists the serial ports it finds; where the host names its own, those.
 struct PowerOnPort {
@@ -57,7 +77,8 @@ constexpr PowerOnPort power_on_ports[] = {
     {"/sys/class/tty/ttyS1/port", 0x02F8},
 };
 
-// A run of bytes in a buffer that outlives it, such as the boot id within the state file's text.
+// Points at a run of bytes in a buffer that outlives it, such as the boot id within the state
+// file's text.
 struct Span {
     const char* data = nullptr;
     size_t size = 0;
@@ -67,17 +88,30 @@ struct Span {
     }
 };
 
+// Holds the lasting words in the order of lasting_areas.
 struct BiosState {
     Span boot_id;
     uint16_t words[lasting_word_count] = {};
 };
+
+// Finds the word of state that the BIOS data area holds at offset, which lies in a lasting area.
+uint16_t& lasting_word(BiosState& state, uint16_t offset) {
+    size_t index = 0;
+    for (const LastingArea& area : lasting_areas) {
+        if (offset >= area.offset && offset < area.offset + 2 * area.word_count) {
+            return state.words[index + static_cast<size_t>(offset - area.offset) / 2];
+        }
+        index += area.word_count;
+    }
+    fail(failure_status, "no lasting word at 0040:%04X", static_cast<unsigned>(offset));
+}
 
 int directory_fd = -1;
 char directory_path[PATH_MAX];
 int lock_fd = -1;
 char boot_id_text[largest_boot_id + 1];
 Span current_boot_id;
-// One byte more than a state file may hold, to tell a file that is too large.
+// Holds one byte more than a state file may, so that a file too large shows.
 char state_text[largest_state_file + 1];
 
 bool is_absolute(const char* path) { return path && path[0] == '/'; }
@@ -125,14 +159,15 @@ uint16_t host_port_base(const PowerOnPort& port) {
 BiosState power_on_state() {
     BiosState state;
     state.boot_id = current_boot_id;
-    // The ports come first among the lasting words; the record stays empty.
+    // The table lists COM1 and COM2; the rest stays 0.
     for (size_t index = 0; index < sizeof power_on_ports / sizeof power_on_ports[0]; ++index) {
-        state.words[index] = host_port_base(power_on_ports[index]);
+        lasting_word(state, static_cast<uint16_t>(serial_port_table.offset + 2 * index)) =
+            host_port_base(power_on_ports[index]);
     }
     return state;
 }
 
-// $XDG_RUNTIME_DIR as the session gives it; a relative value counts as unset.
+// Returns $XDG_RUNTIME_DIR as the session gives it; a relative value counts as unset.
 const char* runtime_directory() {
     const char* path = std::getenv("XDG_RUNTIME_DIR");
     return is_absolute(path) ? path : nullptr;
@@ -205,13 +240,13 @@ void lock_state() {
     }
 }
 
-// What is wrong with a state file, in the words of the line that refuses it.
+// Says what is wrong with a state file, in the words of the line that refuses it.
 struct Fault {
     char why[128];
 };
 
-// Words the fault; false, for the check that found it to answer.
-__attribute__((format(printf, 2, 3))) bool found(Fault& fault, const char* format, ...) {
+// Words the fault into fault and returns false, for the check that found it to return.
+__attribute__((format(printf, 2, 3))) bool record_fault(Fault& fault, const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(fault.why, sizeof fault.why, format, arguments);
@@ -219,8 +254,8 @@ __attribute__((format(printf, 2, 3))) bool found(Fault& fault, const char* forma
     return false;
 }
 
-// The state file's text into text, a null data when there is no state file yet; false when it
-// cannot be read or is no state file.
+// Reads the state file's text into text, which gets null data when there is no state file yet;
+// returns false when the file cannot be read or is no state file.
 bool read_state_file(Span& text, Fault& fault) {
     text = {};
     const int fd = openat(directory_fd, state_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -229,23 +264,23 @@ bool read_state_file(Span& text, Fault& fault) {
     }
     if (fd < 0) {
         if (errno == ELOOP) {
-            return found(fault, "it is a symbolic link");
+            return record_fault(fault, "it is a symbolic link");
         }
-        return found(fault, "cannot open it: %s", std::strerror(errno));
+        return record_fault(fault, "cannot open it: %s", std::strerror(errno));
     }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
-        return found(fault, "it is not a regular file");
+        return record_fault(fault, "it is not a regular file");
     }
     const ssize_t size = read_fully(fd, state_text, sizeof state_text);
     const int error = errno;
     close(fd);
     if (size < 0) {
-        return found(fault, "cannot read it: %s", std::strerror(error));
+        return record_fault(fault, "cannot read it: %s", std::strerror(error));
     }
     if (static_cast<size_t>(size) > largest_state_file) {
-        return found(fault, "it is larger than a state file can be");
+        return record_fault(fault, "it is larger than a state file can be");
     }
     text = {state_text, static_cast<size_t>(size)};
     return true;
@@ -280,6 +315,21 @@ bool parse_word(Span text, uint16_t& value) {
     return true;
 }
 
+// Reads word_count words, one space apart, into state from offset on.
+bool parse_words(Span text, uint16_t offset, uint16_t word_count, BiosState& state) {
+    if (text.size != 5 * size_t{word_count} - 1) {
+        return false;
+    }
+    for (uint16_t index = 0; index < word_count; ++index) {
+        const Span word = {text.data + 5 * index, 4};
+        if ((index > 0 && word.data[-1] != ' ') ||
+            !parse_word(word, lasting_word(state, static_cast<uint16_t>(offset + 2 * index)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool is_boot_id(Span text) {
     if (text.size == 0) {
         return false;
@@ -297,16 +347,18 @@ bool is_named(Span name, const char* expected) {
     return name == Span{expected, std::strlen(expected)};
 }
 
-// Lines of name=value, each name once; '#' lines and empty lines are ignored.
+// Reads lines of name=value, each name once, every field of one form; '#' lines and empty lines
+// are ignored.
 bool parse_state(Span text, BiosState& state, Fault& fault) {
     if (text.size == 0) {
-        return found(fault, "it is empty");
+        return record_fault(fault, "it is empty");
     }
     if (text.data[text.size - 1] != '\n') {
-        return found(fault, "it is truncated (its last line has no line end)");
+        return record_fault(fault, "it is truncated (its last line has no line end)");
     }
     bool boot_id_seen = false;
-    bool word_seen[lasting_word_count] = {};
+    bool field_seen[state_field_count] = {};
+    const StateField* first_field = nullptr;
     const char* const end = text.data + text.size;
     const char* line_start = text.data;
     for (int line = 1; line_start < end; ++line) {
@@ -319,64 +371,86 @@ bool parse_state(Span text, BiosState& state, Fault& fault) {
         }
         const char* equals = static_cast<const char*>(std::memchr(content.data, '=', content.size));
         if (equals == nullptr) {
-            return found(fault, "line %d: expected name=value", line);
+            return record_fault(fault, "line %d: expected name=value", line);
         }
         const Span name = {content.data, static_cast<size_t>(equals - content.data)};
         const Span value = {equals + 1, content.size - name.size - 1};
         if (is_named(name, "boot_id")) {
             if (boot_id_seen || !is_boot_id(value)) {
-                return found(fault, "line %d: %s", line,
-                             boot_id_seen ? "boot_id given twice"
-                                          : "boot_id is empty or holds spaces");
+                return record_fault(fault, "line %d: %s", line,
+                                    boot_id_seen ? "boot_id given twice"
+                                                 : "boot_id is empty or holds spaces");
             }
             boot_id_seen = true;
             state.boot_id = value;
             continue;
         }
         size_t index = 0;
-        while (index < lasting_word_count && !is_named(name, lasting_words[index].name)) {
+        while (index < state_field_count && !is_named(name, state_fields[index].name)) {
             ++index;
         }
-        if (index == lasting_word_count) {
-            return found(fault, "line %d: unknown name", line);
+        if (index == state_field_count) {
+            return record_fault(fault, "line %d: unknown name", line);
         }
-        if (word_seen[index]) {
-            return found(fault, "line %d: %s given twice", line, lasting_words[index].name);
+        const StateField& field = state_fields[index];
+        if (field_seen[index]) {
+            return record_fault(fault, "line %d: %s given twice", line, field.name);
         }
-        if (!parse_word(value, state.words[index])) {
-            return found(fault, "line %d: %s is not four hexadecimal digits", line,
-                         lasting_words[index].name);
+        if (first_field == nullptr) {
+            first_field = &field;
+        } else if (field.earlier_form != first_field->earlier_form) {
+            return record_fault(fault, "line %d: %s does not go with %s in one file", line,
+                                field.name, first_field->name);
         }
-        word_seen[index] = true;
+        if (!parse_words(value, field.offset, field.word_count, state)) {
+            if (field.word_count == 1) {
+                return record_fault(fault, "line %d: %s is not four hexadecimal digits", line,
+                                    field.name);
+            }
+            return record_fault(fault,
+                                "line %d: %s is not %u words of four hexadecimal digits, one "
+                                "space apart",
+                                line, field.name, static_cast<unsigned>(field.word_count));
+        }
+        field_seen[index] = true;
     }
     if (!boot_id_seen) {
-        return found(fault, "it has no boot_id line");
+        return record_fault(fault, "it has no boot_id line");
     }
-    for (size_t index = 0; index < lasting_word_count; ++index) {
-        if (!word_seen[index]) {
-            return found(fault, "it has no %s line", lasting_words[index].name);
+    const bool earlier_form = first_field != nullptr && first_field->earlier_form;
+    for (size_t index = 0; index < state_field_count; ++index) {
+        if (state_fields[index].earlier_form == earlier_form && !field_seen[index]) {
+            return record_fault(fault, "it has no %s line", state_fields[index].name);
         }
     }
     return true;
 }
 
-// The file's text into state_text; its size.
-size_t format_state(const BiosState& state) {
+// Writes the file's text, in the current form, into state_text and returns its size.
+size_t format_state(BiosState& state) {
     size_t size = sizeof state_header - 1;
     std::memcpy(state_text, state_header, size);
     size += static_cast<size_t>(
         std::snprintf(state_text + size, sizeof state_text - size, "boot_id=%.*s\n",
                       static_cast<int>(state.boot_id.size), state.boot_id.data));
-    for (size_t index = 0; index < lasting_word_count; ++index) {
-        size += static_cast<size_t>(std::snprintf(state_text + size, sizeof state_text - size,
-                                                  "%s=%04X\n", lasting_words[index].name,
-                                                  state.words[index]));
+    for (const StateField& field : state_fields) {
+        if (field.earlier_form) {
+            continue;
+        }
+        size += static_cast<size_t>(
+            std::snprintf(state_text + size, sizeof state_text - size, "%s=", field.name));
+        for (uint16_t index = 0; index < field.word_count; ++index) {
+            size += static_cast<size_t>(std::snprintf(
+                state_text + size, sizeof state_text - size, index == 0 ? "%04X" : " %04X",
+                lasting_word(state, static_cast<uint16_t>(field.offset + 2 * index))));
+        }
+        state_text[size++] = '\n';
     }
     return size;
 }
 
-// What stopped a replacement of the state file: the step ("write" or "replace") and its error;
-// no step when nothing did.
+// Tells what stopped a replacement of the state file: the step ("write" or "replace") and its
+// error; no step when nothing did.
 struct StoreFailure {
     const char* step = nullptr;
     int error = 0;
@@ -408,7 +482,24 @@ StoreFailure replace_state_file(const char* text, size_t size) {
     return {};
 }
 
+template <typename Visit> void for_each_lasting_word(Visit visit) {
+    for (const LastingArea& area : lasting_areas) {
+        for (uint16_t index = 0; index < area.word_count; ++index) {
+            visit(static_cast<uint16_t>(area.offset + 2 * index));
+        }
+    }
+}
+
 } // namespace
+
+bool is_lasting_bios_byte(uint16_t offset) {
+    for (const LastingArea& area : lasting_areas) {
+        if (offset >= area.offset && offset < area.offset + 2 * area.word_count) {
+            return true;
+        }
+    }
+    return false;
+}
 
 size_t state_directory(char* path, size_t size) {
     if (const char* runtime = runtime_directory()) {
@@ -443,17 +534,17 @@ void load_persistent_bios_area() {
     if (text.data != nullptr && recorded.boot_id == current_boot_id) {
         state = recorded;
     }
-    for (size_t index = 0; index < lasting_word_count; ++index) {
-        memory().write_word(bios_data_segment, lasting_words[index].offset, state.words[index]);
-    }
+    for_each_lasting_word([&state](uint16_t offset) {
+        memory().write_word(bios_data_segment, offset, lasting_word(state, offset));
+    });
 }
 
 void store_persistent_bios_area() {
     BiosState state;
     state.boot_id = current_boot_id;
-    for (size_t index = 0; index < lasting_word_count; ++index) {
-        state.words[index] = memory().read_word(bios_data_segment, lasting_words[index].offset);
-    }
+    for_each_lasting_word([&state](uint16_t offset) {
+        lasting_word(state, offset) = memory().read_word(bios_data_segment, offset);
+    });
     if (const StoreFailure failure = replace_state_file(state_text, format_state(state));
         failure.step != nullptr) {
         unlinkat(directory_fd, temporary_name, 0); // the old file stays as it was

@@ -1,11 +1,15 @@
-// The words of the BIOS data area that outlive a run, the COM port table and its save area: loaded
-// from their state file on first touch and written back when the program ends.
+// The parts of the BIOS data area that outlive a run, the serial-port table and the
+// inter-application communication area: loaded from their state file on first touch and written
+// back when the program ends.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace host {
 
+// Tells whether the byte at 0040:offset is one that outlives a run.
+bool is_lasting_bios_byte(uint16_t offset);
 void load_persistent_bios_area();
 void store_persistent_bios_area();
 

@@ -229,17 +229,7 @@ void flush_before_key() {
     }
 }
 
-} // namespace
-
-// At the end no LF can follow a held CR: it stays a CR.
-void flush_console() {
-    release_carriage_return();
-    if (pending_size > 0) {
-        write_pending();
-    }
-}
-
-// A closed standard stream keeps its number taken, so no file the machine opens later (the COM
+// A closed standard stream keeps its number taken, so no file the machine opens later (the BIOS
 // state file) can take it and receive the program's output. Read-only /dev/null gives end of input,
 // and a write to it fails just as a write to a closed stream does.
 void hold_closed_standard_streams() {
@@ -247,6 +237,16 @@ void hold_closed_standard_streams() {
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             open("/dev/null", O_RDONLY);
         }
+    }
+}
+
+} // namespace
+
+// At the end no LF can follow a held CR: it stays a CR.
+void flush_console() {
+    release_carriage_return();
+    if (pending_size > 0) {
+        write_pending();
     }
 }
 

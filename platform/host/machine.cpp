@@ -144,17 +144,18 @@ void boot(const char* const* environment, const char* argv0) {
 
 namespace {
 
-// The COM table at 0040:0000 and its save area at 0040:00F0, which outlive a run.
-bool is_persistent_bios_word(uint16_t segment, uint16_t offset) {
+// Tells whether the byte at segment:offset is one of the BIOS data area's that outlive a run.
+bool is_persistent_bios_byte(uint16_t segment, uint16_t offset) {
     const uint32_t linear = address_space::linear_address(segment, offset);
     const uint32_t base = address_space::linear_address(bios_data_segment, 0);
-    return (linear >= base && linear < base + 4) || (linear >= base + 0xF0 && linear < base + 0xF4);
+    return linear >= base && linear < base + 0x100 &&
+           is_lasting_bios_byte(static_cast<uint16_t>(linear - base));
 }
 
 void touch(uint16_t segment, uint16_t offset) {
     if (!persistent_area_loaded &&
-        (is_persistent_bios_word(segment, offset) ||
-         is_persistent_bios_word(segment, static_cast<uint16_t>(offset + 1)))) {
+        (is_persistent_bios_byte(segment, offset) ||
+         is_persistent_bios_byte(segment, static_cast<uint16_t>(offset + 1)))) {
         persistent_area_loaded = true;
         load_persistent_bios_area();
     }

@@ -3,7 +3,8 @@
 // data of each program as size(1) counts them.
 //
 // host_bench SYSREPORT ENV STRACE SIZE [PROGRAM...]; STRACE and SIZE may be empty when strace or
-// binutils are not installed. The programs measured by size are SYSREPORT and those named.
+// binutils are not installed. The programs measured by size are those named, SYSREPORT among them
+// when it is to be sized.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -180,8 +181,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SYSREPORT ENV STRACE SIZE [PROGRAM...]\n", argv[0]);
         return 2;
     }
-    std::vector<std::string> programs = {argv[1]};
-    programs.insert(programs.end(), argv + 5, argv + argc);
+    const std::vector<std::string> programs(argv + 5, argv + argc);
     const bool sized = bench_sizes(argv[4], programs);
     const bool timed = bench_end_to_end(argv[1], argv[2]);
     const bool counted = bench_system_calls(argv[1], argv[3]);

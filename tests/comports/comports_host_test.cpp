@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,10 +53,14 @@ void PrintTo(const Words& words, std::ostream* out) {
     *out << text;
 }
 
-// What the file says, in the documented form: the table and the record.
+// The words the host keeps, as the COM tools see them: COM1 and COM2 of the serial-port table and
+// their record in the first two words of the communication area; then what the tools do not use,
+// COM3 and COM4 and the area's other six words.
 struct Bios {
     Words table;
     Words saved;
+    std::array<unsigned, 2> other_ports = {};
+    std::array<unsigned, 6> rest_of_area = {};
     bool operator==(const Bios&) const = default;
     auto operator<=>(const Bios&) const = default;
 };
@@ -65,6 +70,15 @@ void PrintTo(const Bios& bios, std::ostream* out) {
     PrintTo(bios.table, out);
     *out << " saved ";
     PrintTo(bios.saved, out);
+    char text[8];
+    for (unsigned word : bios.other_ports) {
+        std::snprintf(text, sizeof text, " %04X", word);
+        *out << text;
+    }
+    for (unsigned word : bios.rest_of_area) {
+        std::snprintf(text, sizeof text, " %04X", word);
+        *out << text;
+    }
 }
 
 std::string current_boot_id() {
@@ -91,7 +105,21 @@ Words power_on_table() {
             host_port("/sys/class/tty/ttyS1/port", 0x02F8)};
 }
 
+// The file in its documented form.
 std::string state_text(const std::string& boot_id, Bios bios) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "boot_id=%s\nserial_ports=%04X %04X %04X %04X\n"
+                  "communication_area=%04X %04X %04X %04X %04X %04X %04X %04X\n",
+                  boot_id.c_str(), bios.table.com1, bios.table.com2, bios.other_ports[0],
+                  bios.other_ports[1], bios.saved.com1, bios.saved.com2, bios.rest_of_area[0],
+                  bios.rest_of_area[1], bios.rest_of_area[2], bios.rest_of_area[3],
+                  bios.rest_of_area[4], bios.rest_of_area[5]);
+    return text;
+}
+
+// The file's earlier form, of the four words by name, which the host still reads.
+std::string earlier_state_text(const std::string& boot_id, Bios bios) {
     char text[256];
     std::snprintf(
         text, sizeof text, "boot_id=%s\ncom1=%04X\ncom2=%04X\nsaved_com1=%04X\nsaved_com2=%04X\n",
@@ -114,21 +142,36 @@ std::map<std::string, std::string> state_values(const std::string& text) {
     return values;
 }
 
-unsigned hex_value(const std::map<std::string, std::string>& values, const char* name) {
+// The words of a field, each of four hexadecimal digits, one space apart; FFFFFFFFh for each word
+// of a field that is missing or malformed.
+template <size_t count>
+std::array<unsigned, count> hex_words(const std::map<std::string, std::string>& values,
+                                      const char* name) {
+    std::array<unsigned, count> words;
+    words.fill(0xFFFFFFFF);
     const auto found = values.find(name);
     EXPECT_NE(found, values.end()) << name;
     if (found == values.end()) {
-        return 0xFFFFFFFF;
+        return words;
     }
-    EXPECT_EQ(found->second.size(), 4u) << name;
-    return static_cast<unsigned>(std::stoul(found->second, nullptr, 16));
+    EXPECT_EQ(found->second.size(), 5 * count - 1) << name;
+    for (size_t index = 0; index < count && 5 * index + 4 <= found->second.size(); ++index) {
+        const std::string word = found->second.substr(5 * index, 4);
+        EXPECT_EQ(word.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+        words[index] = static_cast<unsigned>(std::stoul(word, nullptr, 16));
+    }
+    return words;
 }
 
 Bios bios_of(const std::string& text) {
     const auto values = state_values(text);
-    EXPECT_EQ(values.size(), 5u) << text;
-    return {{hex_value(values, "com1"), hex_value(values, "com2")},
-            {hex_value(values, "saved_com1"), hex_value(values, "saved_com2")}};
+    EXPECT_EQ(values.size(), 3u) << text;
+    const auto ports = hex_words<4>(values, "serial_ports");
+    const auto area = hex_words<8>(values, "communication_area");
+    return {{ports[0], ports[1]},
+            {area[0], area[1]},
+            {ports[2], ports[3]},
+            {area[2], area[3], area[4], area[5], area[6], area[7]}};
 }
 
 std::string boot_id_of(const std::string& text) { return state_values(text)["boot_id"]; }
@@ -205,6 +248,37 @@ TEST_F(HostComPorts, StateWrittenByTheUserIsTheMachinesState) {
     EXPECT_EQ(run_and_read(Program::comrestore), (Bios{{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}));
 }
 
+// A file of the earlier form, four words by name, is read as it always was; the run leaves the
+// current form, with the words that the earlier one did not name as at power-on.
+TEST_F(HostComPorts, StateFileOfTheEarlierFormIsReadAsBefore) {
+    struct EarlierCase {
+        Program program;
+        Bios before;
+        Bios after;
+    };
+    const EarlierCase cases[] = {
+        {Program::comswap, {{0x1234, 0xABCD}, {0, 0x5555}}, {{0xABCD, 0x1234}, {0x1234, 0xABCD}}},
+        {Program::comrestore, {{1, 2}, {0x02E8, 0x03E8}}, {{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}},
+        {Program::comswap, {{0, 0x02F8}, {0, 0}}, {{0x02F8, 0}, {0, 0x02F8}}},
+    };
+    for (const EarlierCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.before));
+        write_text(state(), "# by hand\n\n" + earlier_state_text(current_boot_id(), c.before));
+        EXPECT_EQ(run_and_read(c.program), c.after);
+    }
+}
+
+// The host keeps the words of both areas that the tools do not use as they are, whatever they hold.
+TEST_F(HostComPorts, WordsTheToolsDoNotUseAreKeptAsTheyAre) {
+    const std::array<unsigned, 2> ports = {0x03E8, 0x02E8};
+    const std::array<unsigned, 6> rest = {0x1111, 0x2222, 0x3333, 0x4444, 0xFFFF, 0x0001};
+    write_text(state(), state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0, 0}, ports, rest}));
+    EXPECT_EQ(run_and_read(Program::comswap),
+              (Bios{{0x03F8, 0x02F8}, {0x02F8, 0x03F8}, ports, rest}));
+    EXPECT_EQ(run_and_read(Program::comrestore),
+              (Bios{{0x02F8, 0x03F8}, {0x02F8, 0x03F8}, ports, rest}));
+}
+
 TEST_F(HostComPorts, ComOneZeroIsRecordedAgainByTheNextRun) {
     write_text(state(), state_text(current_boot_id(), {{0, 0x02F8}, {0, 0}}));
     EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0x02F8, 0}, {0, 0x02F8}}));
@@ -225,23 +299,33 @@ struct BadStateCase {
 
 TEST_F(HostComPorts, BadStateFileIsReportedAndLeftAsItIs) {
     const std::string good = state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0x03F8, 0x02F8}});
+    const std::string head = good.substr(0, good.find("serial_ports="));
+    const std::string area = good.substr(good.find("communication_area="));
+    const std::string earlier =
+        earlier_state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0x03F8, 0x02F8}});
     const BadStateCase cases[] = {
         {"empty", ""},
         {"cut in its last line", good.substr(0, good.size() - 3)},
-        {"cut after a line", good.substr(0, good.find("saved_com1"))},
+        {"cut after a line", good.substr(0, good.find("communication_area"))},
         {"binary", std::string("\x7f"
                                "ELF\x02\x01\x01\0\0\n",
                                10)},
-        {"not a hex digit",
-         good.substr(0, good.find("com1=")) + "com1=03G8\n" + good.substr(good.find("com2="))},
-        {"three digits",
-         good.substr(0, good.find("com1=")) + "com1=3F8\n" + good.substr(good.find("com2="))},
-        {"a name twice", good + "com2=0000\n"},
+        {"not a hex digit", head + "serial_ports=03G8 02F8 0000 0000\n" + area},
+        {"three digits", head + "serial_ports=3F8 02F8 0000 0000\n" + area},
+        {"three words", head + "serial_ports=03F8 02F8 0000\n" + area},
+        {"five words", head + "serial_ports=03F8 02F8 0000 0000 0000\n" + area},
+        {"a tab between words", head + "serial_ports=03F8\t02F8 0000 0000\n" + area},
+        {"a name twice", good + "serial_ports=0000 0000 0000 0000\n"},
         {"an unknown name", good + "com3=03E8\n"},
         {"no equals sign", good + "com3\n"},
-        {"no boot id", good.substr(good.find("com1="))},
+        {"no boot id", good.substr(good.find("serial_ports="))},
+        {"the two forms mixed", good + "saved_com1=0000\n"},
+        {"earlier form, a word missing", earlier.substr(0, earlier.find("saved_com2"))},
+        {"earlier form, three digits", earlier.substr(0, earlier.find("com1=")) + "com1=3F8\n" +
+                                           earlier.substr(earlier.find("com2="))},
+        {"earlier form, a name twice", earlier + "com2=0000\n"},
         {"an earlier boot, but malformed",
-         state_text("earlier", {{1, 2}, {3, 4}}) + "saved_com2=x\n"},
+         state_text("earlier", {{1, 2}, {3, 4}}) + "communication_area=x\n"},
     };
     for (const BadStateCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -194,12 +194,12 @@ def check_programs(checks, parsed, root, scratch):
     for program, message in (("comswap", SWITCHED), ("comrestore", RESTORED), ("comswap", SWITCHED)):
         result = run_program(os.path.join(root, "usr/bin", program), environment, scratch)
         checks.equal(f"packaged {program}: exit code, output, errors", result, (0, message, b""))
-        words = state(runtime)
+        fields = state(runtime)
+        table = fields.get("serial_ports", "").split()[:2]
+        record = fields.get("communication_area", "").split()[:2]
         swapped = message == SWITCHED
         checks.equal(f"COM table after packaged {program} against its record",
-                     (words.get("com1"), words.get("com2")),
-                     (words.get("saved_com2"), words.get("saved_com1")) if swapped
-                     else (words.get("saved_com1"), words.get("saved_com2")))
+                     (len(table), table), (2, record[::-1] if swapped else record))
 
 
 def main():

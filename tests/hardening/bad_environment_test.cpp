@@ -234,16 +234,22 @@ std::string boot_id() {
     return id;
 }
 
+// The table's COM1 and COM2 as given, the COM tools' record 03F8h, 02F8h in the first two words
+// of the communication area.
 std::string recorded_state(const char* com1, const char* com2) {
-    return "boot_id=" + boot_id() + "\ncom1=" + com1 + "\ncom2=" + com2 +
-           "\nsaved_com1=03F8\nsaved_com2=02F8\n";
+    return "boot_id=" + boot_id() + "\nserial_ports=" + com1 + " " + com2 +
+           " 0000 0000\ncommunication_area=03F8 02F8 0000 0000 0000 0000 0000 0000\n";
 }
 
-// The record 03F8h, 02F8h, with the table as given.
+// The first two words of a field of words, as "XXXX,XXXX"; empty when it is missing.
+std::string first_two_words(const std::map<std::string, std::string>& values, const char* name) {
+    const auto found = values.find(name);
+    return found == values.end() ? ""
+                                 : found->second.substr(0, 4) + "," + found->second.substr(5, 4);
+}
+
 void expect_record_kept(const fs::path& state) {
-    const auto values = state_values(read_text(state));
-    EXPECT_EQ(values.count("saved_com1") ? values.at("saved_com1") : "", "03F8");
-    EXPECT_EQ(values.count("saved_com2") ? values.at("saved_com2") : "", "02F8");
+    EXPECT_EQ(first_two_words(state_values(read_text(state)), "communication_area"), "03F8,02F8");
 }
 
 // The state is written before the line, so the swap is kept whatever becomes of the line.
@@ -257,9 +263,9 @@ TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenKeepsTheRecordAndTheSwap)
         const ProcessResult result = run_with_output(COMSWAP_PATH, options, c.output);
         expect_end_of(c, result, "comswap: cannot write to standard output: ");
         expect_record_kept(runtime.path() / state_name);
-        const auto values = state_values(read_text(runtime.path() / state_name));
-        EXPECT_EQ(values.count("com1") ? values.at("com1") : "", "02F8");
-        EXPECT_EQ(values.count("com2") ? values.at("com2") : "", "03F8");
+        EXPECT_EQ(
+            first_two_words(state_values(read_text(runtime.path() / state_name)), "serial_ports"),
+            "02F8,03F8");
     }
 }
 
@@ -436,9 +442,8 @@ TEST(BadRuntimeDirectory, SymbolicLinkToTheSessionsDirectoryIsFollowed) {
     const ProcessResult result = run_tool(COMSWAP_PATH, (scratch.path() / "link").string());
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, switched_line);
-    const auto values = state_values(read_text(target / state_name));
-    EXPECT_EQ(values.at("com1"), "02F8");
-    EXPECT_EQ(values.at("com2"), "03F8");
+    EXPECT_EQ(first_two_words(state_values(read_text(target / state_name)), "serial_ports"),
+              "02F8,03F8");
     expect_record_kept(target / state_name);
 }
 
@@ -479,7 +484,7 @@ TEST(ConcurrentComTools, HundredRunsAtOnceAllSucceedAndNeverLoseTheRecord) {
     // Whatever the order, the record stays and the table is one of the two it allows.
     const auto values = state_values(read_text(runtime.path() / state_name));
     expect_record_kept(runtime.path() / state_name);
-    const std::string table = values.at("com1") + "," + values.at("com2");
+    const std::string table = first_two_words(values, "serial_ports");
     EXPECT_TRUE(table == "03F8,02F8" || table == "02F8,03F8") << table;
     EXPECT_FALSE(fs::exists(runtime.path() / "dostools-bios-area.new"));
 }

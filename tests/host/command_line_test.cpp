@@ -116,8 +116,8 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
 
 // Asking is no run: the state file keeps its bytes and its time, and nothing is made beside it.
 TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
-    const std::string state = "boot_id=earlier\ncom1=02F8\ncom2=03F8\nsaved_com1=03F8\n"
-                              "saved_com2=02F8\n";
+    const std::string state = "boot_id=earlier\nserial_ports=02F8 03F8 0000 0000\n"
+                              "communication_area=03F8 02F8 0000 0000 0000 0000 0000 0000\n";
     for (const Program& program : programs) {
         for (const char* argument : {"--help", "--version", "-x"}) {
             SCOPED_TRACE(std::string(program.name) + " " + argument);

@@ -80,8 +80,8 @@ TEST(LineForms, ValueForms) {
         const char* expected;
     };
     const FormCase cases[] = {
-        {[] { put_hex_value(0x00A5); }, "00A5H"},
-        {[] { put_32_bit_value(0x0012, 0xABCD); }, "0012ABCDH"},
+        {[] { put_hex_word_h(0x00A5); }, "00A5H"},
+        {[] { put_hex_long_h(0x0012, 0xABCD); }, "0012ABCDH"},
         {[] {
              put_far_address({0x1234, 0xF000});
          },
