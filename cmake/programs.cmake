@@ -33,9 +33,10 @@ if(DOS_BACKEND STREQUAL "host")
 endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
-# A program's code, linked later against whichever backend the executable or test needs.
+# A program's code, linked later against whichever backend the executable or test needs, with the
+# answer to its command line that every program gives alike.
 function(add_program_library name)
-    add_library(${name} STATIC ${ARGN})
+    add_library(${name} STATIC ${ARGN} ${PROJECT_SOURCE_DIR}/platform/command_line.cpp)
     target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
 endfunction()
 

@@ -5,8 +5,13 @@
 namespace comports {
 namespace {
 
+uint16_t bios_word(uint16_t offset) { return dos::peek_word(bios_data_segment, offset); }
+
+// Copies one word of the BIOS data area to another. A recorded FFFFh stands for an entry of 0,
+// so FFFFh is written as 0, which no serial port lies at either.
 void copy_word(uint16_t from, uint16_t to) {
-    dos::poke_word(bios_data_segment, to, dos::peek_word(bios_data_segment, from));
+    const uint16_t value = bios_word(from);
+    dos::poke_word(bios_data_segment, to, value == recorded_no_port ? 0 : value);
 }
 
 } // namespace
@@ -14,11 +19,14 @@ void copy_word(uint16_t from, uint16_t to) {
 uint16_t exit_status;
 
 void record_com_ports() {
-    if (dos::peek_word(bios_data_segment, saved_com1) != 0) {
+    if (bios_word(saved_com1) != 0) {
         return;
     }
     copy_word(com1_entry, saved_com1);
     copy_word(com2_entry, saved_com2);
+    if (bios_word(saved_com1) == 0) {
+        dos::poke_word(bios_data_segment, saved_com1, recorded_no_port);
+    }
 }
 
 // The table is written from the record alone, whatever it held before.

@@ -9,6 +9,7 @@
 // that interface, so do not simplify it away.
 #pragma once
 
+#include "command_line.h"
 #include "dialect.h"
 #include "dos_services.h"
 
@@ -23,6 +24,9 @@ PROGRAM_CONSTANT uint16_t com2_entry = 0x0002;
 // (the disk BIOS rewrites 008Ch-008Fh on disk work); 0 at saved_com1 means that there is none.
 PROGRAM_CONSTANT uint16_t saved_com1 = 0x00F0;
 PROGRAM_CONSTANT uint16_t saved_com2 = 0x00F2;
+// A COM1 entry of 0 (no COM1) is recorded as FFFFh, where no serial port lies, so that its record
+// counts as made; the COM1 entry is written back from it as 0.
+PROGRAM_CONSTANT uint16_t recorded_no_port = 0xFFFF;
 
 PROGRAM_CONSTANT uint16_t message_size = 36;
 
@@ -47,14 +51,16 @@ typedef void (*MainRoutine)(dos::FarAddress program_segment_prefix, dos::FarAddr
 // The program's only state of its own; its low byte becomes the return code.
 extern uint16_t exit_status;
 
-// The start-up of either program: exit_status set to 0, the main routine given the two addresses,
+// The start-up of either program: the command line answered, exit_status set to 0, the main routine given the two addresses,
 // then the program ended with the low byte of exit_status. A template, so each program's call of
 // its routine is direct.
 template <MainRoutine main_routine> PROGRAM_NORETURN void start_up() {
+    const uint16_t psp_segment = dos::entry_psp_segment();
+    dos::answer_command_line(psp_segment, program_help);
     exit_status = 0;
     dos::FarAddress program_segment_prefix;
     program_segment_prefix.offset = 0;
-    program_segment_prefix.segment = dos::entry_psp_segment();
+    program_segment_prefix.segment = psp_segment;
     main_routine(program_segment_prefix, dos::far_address_of(exit_status));
     dos::end_program(static_cast<uint8_t>(exit_status));
 }

@@ -74,6 +74,8 @@ void display_char(uint8_t character);
 void display_string(const char* text);
 // INT 21h/01h: waits for a key, echoes it and gives it back
 uint8_t read_key_echo();
+// INT 21h/08h: waits for a key and gives it back unechoed; Ctrl-C ends the program as there
+uint8_t read_key_no_echo();
 // INT 21h/19h: 0 = A
 uint8_t get_default_drive();
 // INT 21h/0Eh: selects the drive (0 = A), answers the number of logical drives
@@ -97,6 +99,8 @@ uint8_t get_break_flag();
 FarAddress get_interrupt_vector(uint8_t number);
 // INT 21h/3800h for the current country; false when DOS refuses (carry set)
 bool get_country_info(CountryInfo& info);
+// INT 21h/4400h: the device information word of a handle; false when DOS refuses (carry set)
+bool get_device_info(uint16_t handle, uint16_t& info);
 // INT 21h/4Ch
 PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0
@@ -122,3 +126,7 @@ template <typename T> FarAddress far_address_of(const T& object) {
 // through end_program or terminate_program; should it return, the backend ends with code 0. A C
 // name, so that the start-ups' assembly can call it by the name it has in the source.
 extern "C" void program_entry();
+// Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. The lines
+// before its synopsis, the one that holds "[/?]", say what the program does and leaves, and the
+// Linux build's --help shows them too; from the synopsis on it says how DOS users type it.
+extern "C" const char program_help[];

@@ -6,6 +6,12 @@ namespace {
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
 PROGRAM_CONSTANT int screen_lines = 25;
 
+PROGRAM_CONSTANT uint16_t standard_output = 1;
+PROGRAM_CONSTANT uint16_t character_device = 0x0080;
+PROGRAM_CONSTANT uint16_t null_device = 0x0004;
+
+bool to_screen;
+
 REPORT_TEXT(pause_prompt, "Press any key to continue.....$");
 REPORT_TEXT(on_answer, "ON\r\n$");
 REPORT_TEXT(off_answer, "OFF\r\n$");
@@ -49,17 +55,34 @@ void put_dec_word(uint16_t value) {
     }
 }
 
+// Where DOS cannot tell, the report takes the screen, as a pause too many loses nothing.
+void find_standard_output() {
+    uint16_t info;
+    to_screen = !dos::get_device_info(standard_output, info) ||
+                (info & (character_device | null_device)) == character_device;
+}
+
 void scroll_clear() {
+    if (!to_screen) {
+        return;
+    }
     for (int line = 0; line < screen_lines; ++line) {
         new_line();
     }
 }
 
-// The key is never looked at and type-ahead is left alone: any key, typed early or not, goes on.
+// Any key, typed early or not, goes on, and type-ahead is left alone. DOS gives an extended key
+// (an arrow, a function key) as a 0 and then its scan code: the scan code is the same key's, so
+// it is read too, unechoed, and the next pause waits for a key of its own.
 void pause_page() {
     new_line();
+    if (!to_screen) {
+        return;
+    }
     put_text(pause_prompt);
-    dos::read_key_echo();
+    if (dos::read_key_echo() == 0) {
+        dos::read_key_no_echo();
+    }
     scroll_clear();
 }
 

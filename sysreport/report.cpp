@@ -1,6 +1,12 @@
 // The report driver: four pages in a fixed order, a pause after each of the first three.
+#include "command_line.h"
 #include "console.h"
 #include "sections.h"
+
+extern "C" const char program_help[] =
+    "Reports on the running DOS system in four pages, pausing between them only\r\n"
+    "on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\r\n"
+    "SYSREPRT [/?]  Returns 1 if refused.\r\n$";
 
 namespace sysreport {
 
@@ -12,6 +18,8 @@ void program_entry() {
     using namespace sysreport;
 
     psp_segment = dos::entry_psp_segment();
+    dos::answer_command_line(psp_segment, program_help);
+    find_standard_output();
     scroll_clear();
 
     report_start_time();

@@ -41,7 +41,11 @@ void report_start_time() {
     put_dec_byte(time.minute);
     put_char(':');
     put_dec_byte(time.second);
+    // Hundredths are a fraction: 4 of them are written 04, so that they do not read as 40.
     put_char('.');
+    if (time.hundredths < 10) {
+        put_char('0');
+    }
     put_dec_byte(time.hundredths);
     new_line();
 }

@@ -77,6 +77,15 @@ uint8_t read_key_echo() {
     return low_byte(ax);
 }
 
+// INT 21h/AH=08h
+uint8_t read_key_no_echo() {
+    uint16_t ax;
+    asm volatile("movb $0x08, %%ah\n\t"
+                 "callw dos_int21"
+                 : "=a"(ax));
+    return low_byte(ax);
+}
+
 // INT 21h/AH=19h
 uint8_t get_default_drive() {
     uint16_t ax;
@@ -191,6 +200,17 @@ bool get_country_info(CountryInfo& info) {
                  : "=@ccc"(refused)
                  : "d"(offset_of(&info))
                  : "ax", "bx", "memory");
+    return !refused;
+}
+
+// INT 21h/AX=4400h
+bool get_device_info(uint16_t handle, uint16_t& info) {
+    bool refused;
+    asm volatile("movw $0x4400, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=@ccc"(refused), "=d"(info)
+                 : "b"(handle)
+                 : "ax");
     return !refused;
 }
 

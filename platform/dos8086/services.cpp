@@ -21,6 +21,11 @@ uint8_t int21_read_key_echo();
 #pragma aux int21_read_key_echo = "mov ah,1"                                                       \
                                   "int 21h" __value[__al] __modify[__ax]
 
+// INT 21h/AH=08h
+uint8_t int21_read_key_no_echo();
+#pragma aux int21_read_key_no_echo = "mov ah,8"                                                    \
+                                     "int 21h" __value[__al] __modify[__ax]
+
 // INT 21h/AH=19h
 uint8_t int21_get_default_drive();
 #pragma aux int21_get_default_drive = "mov ah,19h"                                                 \
@@ -99,6 +104,14 @@ uint16_t int21_get_country_info(dos::CountryInfo* info);
                                      "int 21h"                                                     \
                                      "sbb ax,ax" __parm[__dx] __value[__ax] __modify[__ax __bx]
 
+// INT 21h/AX=4400h: DX the device information, stored; AX 0 when DOS gave it, FFFFh when it
+// refused (carry set)
+uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
+#pragma aux int21_get_device_info = "mov ax,4400h"                                                 \
+                                    "int 21h"                                                      \
+                                    "mov [si],dx"                                                  \
+                                    "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
+
 // INT 21h/AH=4Ch
 void int21_end_program(uint8_t return_code);
 #pragma aux int21_end_program = "mov ah,4Ch"                                                       \
@@ -135,6 +148,8 @@ void display_string(const char* text) { int21_display_string(text); }
 
 uint8_t read_key_echo() { return int21_read_key_echo(); }
 
+uint8_t read_key_no_echo() { return int21_read_key_no_echo(); }
+
 uint8_t get_default_drive() { return int21_get_default_drive(); }
 
 uint8_t set_default_drive(uint8_t drive) { return int21_set_default_drive(drive); }
@@ -158,6 +173,10 @@ uint8_t get_break_flag() { return int21_get_break_flag(); }
 FarAddress get_interrupt_vector(uint8_t number) { return int21_get_interrupt_vector(number); }
 
 bool get_country_info(CountryInfo& info) { return int21_get_country_info(&info) == 0; }
+
+bool get_device_info(uint16_t handle, uint16_t& info) {
+    return int21_get_device_info(handle, &info) == 0;
+}
 
 void end_program(uint8_t return_code) { int21_end_program(return_code); }
 

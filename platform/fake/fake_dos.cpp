@@ -1,5 +1,6 @@
 #include "fake_dos.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,24 @@ void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third =
 }
 
 void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, std::move(text)}); }
+
+// As DOS lays it out: its length at 0080h, its bytes from 0081h, then a CR.
+void set_command_tail(const std::string& tail) {
+    constexpr size_t longest_tail = 126;
+    const size_t length = std::min(tail.size(), longest_tail);
+    const uint16_t psp = current.psp_segment;
+    fake_memory.write_byte(psp, 0x0080, static_cast<uint8_t>(length));
+    fake_memory.write_bytes(psp, 0x0081, tail.data(), static_cast<uint32_t>(length));
+    fake_memory.write_byte(psp, static_cast<uint16_t>(0x0081 + length), 0x0D);
+}
+
+// The next key of the scenario; like redirected input at its end, 0 once they run out.
+std::optional<uint8_t> next_scenario_key() {
+    if (next_key >= current.keys.size()) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(current.keys[next_key++]);
+}
 
 [[noreturn]] void finish(Call how, uint8_t code) {
     record(how, code);
@@ -51,6 +70,7 @@ std::string describe(const Event& event) {
     case Call::set_default_drive:
     case Call::get_current_directory:
     case Call::end_program:
+    case Call::get_device_info:
         std::snprintf(buffer, sizeof buffer, "[%s %X]", call_names[size_t(event.call)],
                       event.first);
         return buffer;
@@ -77,6 +97,7 @@ void reset(const Scenario& scenario) {
     current = scenario;
     fake_memory.clear();
     fake_memory.set_program_segment(scenario.psp_segment);
+    set_command_tail(scenario.command_tail);
     log.clear();
     next_key = 0;
     ending = {};
@@ -149,15 +170,20 @@ void display_string(const char* text) {
     fake::record_output(Call::display_string, std::string(text, end));
 }
 
+// DOS's echo is part of the output.
 uint8_t read_key_echo() {
-    // DOS's echo is part of the output; the key runs out like redirected input at its end.
-    if (fake::next_key >= fake::current.keys.size()) {
+    const std::optional<uint8_t> key = fake::next_scenario_key();
+    if (!key) {
         fake::record(Call::read_key_echo);
         return 0;
     }
-    const char key = fake::current.keys[fake::next_key++];
-    fake::record_output(Call::read_key_echo, std::string(1, key));
-    return static_cast<uint8_t>(key);
+    fake::record_output(Call::read_key_echo, std::string(1, static_cast<char>(*key)));
+    return *key;
+}
+
+uint8_t read_key_no_echo() {
+    fake::record(Call::read_key_no_echo);
+    return fake::next_scenario_key().value_or(0);
 }
 
 uint8_t get_default_drive() {
@@ -220,6 +246,15 @@ bool get_country_info(CountryInfo& info) {
         return false;
     }
     info = *fake::current.country_info;
+    return true;
+}
+
+bool get_device_info(uint16_t handle, uint16_t& info) {
+    fake::record(Call::get_device_info, handle);
+    if (handle != 1 || !fake::current.standard_output) {
+        return false;
+    }
+    info = *fake::current.standard_output;
     return true;
 }
 

@@ -20,6 +20,7 @@ namespace fake {
     call(display_char) \
     call(display_string) \
     call(read_key_echo) \
+    call(read_key_no_echo) \
     call(get_default_drive) \
     call(set_default_drive) \
     call(get_current_directory) \
@@ -31,6 +32,7 @@ namespace fake {
     call(get_break_flag) \
     call(get_interrupt_vector) \
     call(get_country_info) \
+    call(get_device_info) \
     call(end_program) \
     call(terminate_program) \
     call(peek_byte) \
@@ -52,12 +54,19 @@ struct Event {
     std::string text; // bytes written by display_char/display_string
 };
 
+// Device information words as DOS gives them for standard output.
+constexpr uint16_t console_device = 0x80D3; // the screen: a character device, console output
+constexpr uint16_t null_device = 0x8084;
+constexpr uint16_t disk_file = 0x0002; // a file on drive C
+
 // Unset answers (nullopt) stand for a refusal of the call.
 struct Scenario {
     uint16_t psp_segment = 0x1000;
     dos::Date date = {1995, 3, 8, 3};
     dos::Time time = {9, 5, 3, 7};
     std::string keys;
+    // The command tail DOS copies into the program segment prefix, without its CR.
+    std::string command_tail;
     uint8_t default_drive = 2;
     std::optional<std::array<uint8_t, dos::directory_buffer_size>> directory =
         std::array<uint8_t, dos::directory_buffer_size>{};
@@ -67,6 +76,7 @@ struct Scenario {
     dos::DosVersion version = {5, 0, 0, 0, 0};
     uint8_t break_flag = 0;
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
+    std::optional<uint16_t> standard_output = console_device;
 };
 
 // A directory answer holding the given path and its NUL.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -108,6 +109,7 @@ struct KeyBytes {
 // One key press as a terminal sends it, and what DOS would echo for it.
 struct TerminalKey {
     int code = -1; // what the read answers; -1 when nothing could be read
+    int scan_code = -1; // the second character of a key DOS gives as two, after a 0
     KeyBytes echo;
 };
 
@@ -115,6 +117,8 @@ constexpr unsigned char escape = 0x1B;
 
 // A byte read back that belongs to the next key, kept for the next pause.
 int held_byte = -1;
+// The second character of an extended key whose first, 0, has been read.
+int pending_scan_code = -1;
 
 // One byte of standard input: the byte, or -1 at its end or when it cannot be read.
 int read_input_byte() {
@@ -178,8 +182,9 @@ void read_rest_of_escape(KeyBytes& sequence) {
 
 // One key without Enter and without the terminal's echo, since DOS echoes it itself. The bytes
 // of one key press arrive together: those that follow the first within a tenth of a second
-// belong to it, so an arrow or function key answers one pause, not three, and shows nothing, as
-// DOS shows nothing for an extended key; a UTF-8 character is echoed whole.
+// belong to it. An arrow or function key comes as DOS gives an extended key, a 0 and then a
+// second character (the last byte of its escape sequence stands for its scan code), and shows
+// nothing; a UTF-8 character is echoed whole.
 TerminalKey read_terminal_key() {
     TerminalKey key;
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
@@ -201,7 +206,10 @@ TerminalKey read_terminal_key() {
         bytes.add(key.code);
         if (key.code == escape) {
             read_rest_of_escape(bytes);
-            key.code = bytes.size > 1 ? 0 : escape;
+            if (bytes.size > 1) {
+                key.code = 0;
+                key.scan_code = static_cast<unsigned char>(bytes.bytes[bytes.size - 1]);
+            }
         } else {
             for (size_t length = utf8_length(key.code); bytes.size < length;) {
                 const int byte = read_input_byte();
@@ -272,20 +280,63 @@ void display_string(const char* text) {
     host::buffer(text, end ? static_cast<size_t>(end - text) : std::strlen(text));
 }
 
-// At the end of redirected input the pause goes on at once, with nothing echoed.
-uint8_t read_key_echo() {
+namespace {
+
+// A key as DOS's input calls give it: the next character, or 0 at the end of redirected input,
+// where a pause goes on at once.
+uint8_t next_key(bool echoed) {
     host::flush_before_key();
+    if (host::pending_scan_code >= 0) {
+        const int scan_code = host::pending_scan_code;
+        host::pending_scan_code = -1;
+        return static_cast<uint8_t>(scan_code);
+    }
     if (isatty(STDIN_FILENO)) {
         const host::TerminalKey key = host::read_terminal_key();
-        host::buffer(key.echo.bytes, key.echo.size);
+        host::pending_scan_code = key.scan_code;
+        if (echoed) {
+            host::buffer(key.echo.bytes, key.echo.size);
+        }
         return key.code < 0 ? 0 : static_cast<uint8_t>(key.code);
     }
     const int key = host::read_input_byte();
     if (key < 0) {
         return 0;
     }
-    display_char(static_cast<uint8_t>(key));
+    if (echoed) {
+        display_char(static_cast<uint8_t>(key));
+    }
     return static_cast<uint8_t>(key);
+}
+
+} // namespace
+
+uint8_t read_key_echo() { return next_key(true); }
+
+uint8_t read_key_no_echo() { return next_key(false); }
+
+// DOS's device information word for the host's own streams: a terminal is the console, and
+// /dev/null the NUL device; files and pipes are files on drive C.
+bool get_device_info(uint16_t handle, uint16_t& info) {
+    constexpr uint16_t console = 0x80D3;
+    constexpr uint16_t null_device = 0x8084;
+    constexpr uint16_t other_device = 0x80C0;
+    constexpr uint16_t file_on_drive_c = 0x0002;
+    struct stat status;
+    if (handle > STDERR_FILENO || fstat(handle, &status) != 0) {
+        return false;
+    }
+    struct stat null_status;
+    if (!S_ISCHR(status.st_mode)) {
+        info = file_on_drive_c;
+    } else if (isatty(handle)) {
+        info = console;
+    } else if (stat("/dev/null", &null_status) == 0 && null_status.st_rdev == status.st_rdev) {
+        info = null_device;
+    } else {
+        info = other_device;
+    }
+    return true;
 }
 
 } // namespace dos

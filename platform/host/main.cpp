@@ -1,6 +1,6 @@
-// The process entry of the host build. The program code reads no command line, as a DOS program
-// of its kind reads none; what a Linux user asks of every program (--help, --version) is answered
-// here, before the machine starts, so that asking changes nothing.
+// The process entry of the host build. The programs take /? on DOS; what a Linux user asks of
+// every program (--help, --version) is answered here instead, before the machine starts, so that
+// asking changes nothing. The simulated machine's command tail is empty.
 #include "bios_state.h"
 #include "console.h"
 #include "failure.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,36 +25,6 @@ constexpr char version[] = DOSTOOLS_VERSION;
 
 constexpr int usage_status = 2; // a command line the program does not take, as getopt's users do
 
-struct Description {
-    const char* name;
-    const char* text;
-    bool keeps_state;
-};
-
-constexpr Description descriptions[] = {
-    {"sysreport",
-     "Write a four-page report on the DOS machine the program runs on, waiting for a key after\n"
-     "each of the first three pages. On Linux that machine is simulated inside the process; it\n"
-     "answers with the host's facts where the host has them (clock, environment, working\n"
-     "directory, free space, locale) and elsewhere with those of a typical DOS 5 machine.\n"
-     "Lines end in LF here; the same program built for DOS writes CR LF.\n"
-     "The report lists the whole environment: mind any secrets in it before sharing one.\n",
-     false},
-    {"comswap",
-     "Exchange the COM1 and COM2 entries of the BIOS serial-port table, with respect to the\n"
-     "record that the first run of comswap or comrestore after the machine starts makes of them,\n"
-     "and write \"COM1: and COM2: vectors switched.\". On Linux the table is that of a DOS "
-     "machine\n"
-     "simulated inside the process: no serial device and no other program sees the change.\n",
-     true},
-    {"comrestore",
-     "Put the COM1 and COM2 entries of the BIOS serial-port table back to the record that the\n"
-     "first run of comswap or comrestore after the machine starts makes of them, and write\n"
-     "\"COM1: and COM2: vectors restored.\". On Linux the table is that of a DOS machine\n"
-     "simulated inside the process: no serial device and no other program sees the change.\n",
-     true},
-};
-
 // Help goes to standard output; a write that fails is reported as the programs report it.
 void write_out(const char* text, size_t size) {
     if (const int error = host::write_fully(STDOUT_FILENO, text, size); error != 0) {
@@ -64,27 +35,42 @@ void write_out(const char* text, size_t size) {
 
 void print(const char* text) { write_out(text, std::strlen(text)); }
 
+// The lines of the program's help ahead of its DOS synopsis, the first that holds "[/?]", in
+// Linux's line ends.
+void print_description() {
+    constexpr char synopsis_mark[] = "[/?]";
+    for (const char* line = program_help; *line != '\0' && *line != '$';) {
+        const char* end = line + std::strcspn(line, "\n$");
+        if (std::string_view(line, static_cast<size_t>(end - line)).find(synopsis_mark) !=
+            std::string_view::npos) {
+            return;
+        }
+        const char* text_end = end > line && end[-1] == '\r' ? end - 1 : end;
+        write_out(line, static_cast<size_t>(text_end - line));
+        print("\n");
+        line = *end == '\n' ? end + 1 : end;
+    }
+}
+
 void print_help() {
     char line[PATH_MAX + 64];
     std::snprintf(line, sizeof line, "Usage: %s [--help | --version]\n", program);
     print(line);
-    for (const Description& description : descriptions) {
-        if (std::strcmp(description.name, program) != 0) {
-            continue;
-        }
-        print(description.text);
-        print("The program takes no arguments.\n");
-        if (description.keeps_state) {
-            char directory[PATH_MAX];
-            host::state_directory(directory, sizeof directory);
-            print("\nThe table and its record last until the host restarts, in the state file\n");
-            std::snprintf(line, sizeof line, "  %s/dostools-bios-area\n", directory);
-            print(line);
-            print("($XDG_RUNTIME_DIR/dostools-bios-area; without an absolute XDG_RUNTIME_DIR,\n"
-                  "dostools-<uid>/dostools-bios-area under $TMPDIR or /tmp).\n");
-        }
-    }
+    print_description();
     print("\n"
+          "On Linux the DOS machine is simulated inside the process: it answers with the\n"
+          "host's facts where the host has them (clock, environment, working directory,\n"
+          "free space, locale) and elsewhere as a typical DOS 5 machine. Lines end in LF\n"
+          "here, and the program takes no arguments. What a PC keeps in its BIOS data area\n"
+          "until it restarts (the serial-port table and the area programs share) lasts\n"
+          "until the host restarts, in the state file\n");
+    char directory[PATH_MAX];
+    host::state_directory(directory, sizeof directory);
+    std::snprintf(line, sizeof line, "  %s/dostools-bios-area\n", directory);
+    print(line);
+    print("($XDG_RUNTIME_DIR/dostools-bios-area; without an absolute XDG_RUNTIME_DIR,\n"
+          "dostools-<uid>/dostools-bios-area under $TMPDIR or /tmp).\n"
+          "\n"
           "  --help     show this text and exit\n"
           "  --version  show the name and version and exit\n"
           "\n");

@@ -1,0 +1,40 @@
+#include "command_line.h"
+
+namespace dos {
+namespace {
+
+PROGRAM_CONSTANT uint16_t tail_start = 0x0081;
+// DOS ends the tail with a CR, after the 126 characters it holds at most.
+PROGRAM_CONSTANT uint8_t carriage_return = 0x0D;
+
+PROGRAM_CONSTANT uint8_t refusal_return_code = 1;
+PROGRAM_CONSTANT char refusal[] = "Invalid argument; try /?\r\n$";
+
+// A switch character and '?', as a word holds them.
+PROGRAM_CONSTANT uint16_t slash_help = '?' << 8 | '/';
+PROGRAM_CONSTANT uint16_t dash_help = '?' << 8 | '-';
+
+} // namespace
+
+// As with DOS's own commands, /? first asks for help whatever follows it. Only spaces count as
+// blanks: a tail of tabs is refused rather than run, which costs the user nothing.
+void answer_command_line(uint16_t psp_segment, const char* help) {
+    for (uint16_t at = tail_start;; ++at) {
+        // A character and the one after it, which the CR that ends the tail leaves in the prefix.
+        const uint16_t pair = peek_word(psp_segment, at);
+        const uint8_t character = static_cast<uint8_t>(pair);
+        if (character == carriage_return) {
+            return;
+        }
+        if (character != ' ') {
+            if (pair == slash_help || pair == dash_help) {
+                display_string(help);
+                terminate_program();
+            }
+            display_string(refusal);
+            end_program(refusal_return_code);
+        }
+    }
+}
+
+} // namespace dos
