@@ -1,12 +1,12 @@
 // The COM port tools: the first two entries of the BIOS serial-port table, rewritten from a record
 // of them that the first run after the machine starts makes.
 //
-// Their shape is the interface of the classic programs, kept on purpose. Each main routine is
-// given the address of the program segment prefix, which it does not use, and the address of
-// exit_status, which it sets to 0 as its last step though start-up already did. The one message
-// goes through the general writer, which renders any text by its far address, rather than through
-// a DOS string call. None of it is needed for what the tools do; it stays so that the tools keep
-// that interface, so do not simplify it away.
+// Their shape is an interface of its own, kept on purpose: each main routine is given the address
+// of the program segment prefix, which it does not use, and the address of exit_status, which it
+// sets to 0 as its last step though start-up already did; the one message goes through the
+// general writer, which renders any text by its far address, rather than through a DOS string
+// call. None of it is needed for what the tools do, but callers of the routines rely on that
+// shape, so do not simplify it away.
 #pragma once
 
 #include "command_line.h"
