@@ -51,9 +51,9 @@ typedef void (*MainRoutine)(dos::FarAddress program_segment_prefix, dos::FarAddr
 // The program's only state of its own; its low byte becomes the return code.
 extern uint16_t exit_status;
 
-// The start-up of either program: the command line answered, exit_status set to 0, the main routine given the two addresses,
-// then the program ended with the low byte of exit_status. A template, so each program's call of
-// its routine is direct.
+// The start-up of either program: the command line answered, exit_status set to 0, the main routine
+// given the two addresses, then the program ended with the low byte of exit_status. A template, so
+// each program's call of its routine is direct.
 template <MainRoutine main_routine> PROGRAM_NORETURN void start_up() {
     const uint16_t psp_segment = dos::entry_psp_segment();
     dos::answer_command_line(psp_segment, program_help);

@@ -1,9 +1,8 @@
 // comrestore: leaves the COM1 and COM2 entries as the record holds them.
 #include "com_ports.h"
 
-extern "C" const char program_help[] =
-    "Puts COM1 and COM2 back.\r\n"
-    "COMRESTR [/?]  Returns 1 if refused.\r\n$";
+extern "C" const char program_help[] = "Puts COM1 and COM2 back.\r\n"
+                                       "COMRESTR [/?]  Returns 1 if refused.\r\n$";
 
 namespace comports {
 namespace {

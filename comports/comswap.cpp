@@ -1,9 +1,8 @@
 // comswap: leaves the COM1 and COM2 entries exchanged with respect to the record.
 #include "com_ports.h"
 
-extern "C" const char program_help[] =
-    "Swaps COM1 and COM2 until COMRESTR.\r\n"
-    "COMSWAP [/?]  Returns 1 if refused.\r\n$";
+extern "C" const char program_help[] = "Swaps COM1 and COM2 until COMRESTR.\r\n"
+                                       "COMSWAP [/?]  Returns 1 if refused.\r\n$";
 
 namespace comports {
 namespace {

@@ -56,16 +56,14 @@ void put_dec_word(uint16_t value) {
 }
 
 // Where DOS cannot tell, the report takes the screen, as a pause too many loses nothing.
-void find_standard_output() {
+bool find_standard_output() {
     uint16_t info;
     to_screen = !dos::get_device_info(standard_output, info) ||
                 (info & (character_device | null_device)) == character_device;
+    return to_screen;
 }
 
 void scroll_clear() {
-    if (!to_screen) {
-        return;
-    }
     for (int line = 0; line < screen_lines; ++line) {
         new_line();
     }

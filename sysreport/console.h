@@ -73,10 +73,11 @@ void new_line();
 void put_hex_word(uint16_t value);
 void put_dec_byte(uint8_t value);
 void put_dec_word(uint16_t value);
-// Asks DOS where standard output goes. Only where someone reads as it is written, on the screen
-// or a terminal under CTTY, does the report clear the screen and pause; to a file, a pipe or NUL
-// it writes neither the clearing lines nor the prompts, and reads no key.
-void find_standard_output();
+// Asks DOS where standard output goes, and keeps the answer for pause_page: true where someone
+// reads it as it is written, on the screen or a terminal under CTTY. Only there does the report
+// clear the screen and pause; to a file, a pipe or NUL it writes neither the clearing lines nor
+// the prompts, and reads no key.
+bool find_standard_output();
 void scroll_clear();
 void pause_page();
 

@@ -19,8 +19,9 @@ void program_entry() {
 
     psp_segment = dos::entry_psp_segment();
     dos::answer_command_line(psp_segment, program_help);
-    find_standard_output();
-    scroll_clear();
+    if (find_standard_output()) {
+        scroll_clear();
+    }
 
     report_start_time();
     new_line();

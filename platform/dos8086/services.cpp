@@ -107,10 +107,11 @@ uint16_t int21_get_country_info(dos::CountryInfo* info);
 // INT 21h/AX=4400h: DX the device information, stored; AX 0 when DOS gave it, FFFFh when it
 // refused (carry set)
 uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
-#pragma aux int21_get_device_info = "mov ax,4400h"                                                 \
-                                    "int 21h"                                                      \
-                                    "mov [si],dx"                                                  \
-                                    "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
+#pragma aux int21_get_device_info =                                                                \
+    "mov ax,4400h"                                                                                 \
+    "int 21h"                                                                                      \
+    "mov [si],dx"                                                                                  \
+    "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
 
 // INT 21h/AH=4Ch
 void int21_end_program(uint8_t return_code);

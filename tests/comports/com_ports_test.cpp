@@ -79,6 +79,7 @@ constexpr uint16_t B = 0x02F8;
 constexpr uint16_t C = 0x03E8;
 constexpr uint16_t D = 0x02E8;
 constexpr Words empty = {0, 0};
+constexpr uint16_t no_port = 0xFFFF; // how the record keeps a COM1 entry of 0
 constexpr Step swap{Program::comswap};
 constexpr Step restore{Program::comrestore};
 
@@ -88,11 +89,18 @@ const SequenceCase sequence_cases[] = {
     {"comrestore after two comswaps", empty, {A, B}, {swap, swap, restore}, {A, B}, {A, B}},
     {"comrestore first records and keeps", empty, {A, B}, {restore}, {A, B}, {A, B}},
     {"comswap after a first comrestore", empty, {A, B}, {restore, swap}, {A, B}, {B, A}},
-    {"COM1 0: record counts as empty", empty, {0, B}, {swap}, {0, B}, {B, 0}},
-    {"COM1 0: next comswap records again", empty, {0, B}, {swap, swap}, {B, 0}, {0, B}},
-    {"COM1 0: next comrestore records again", empty, {0, B}, {swap, restore}, {B, 0}, {B, 0}},
-    {"COM1 0: the new record is kept", empty, {0, B}, {swap, swap, restore, swap}, {B, 0}, {0, B}},
-    {"both 0: every run records 0, 0", empty, {0, 0}, {swap, restore, swap}, empty, empty},
+    {"COM1 0: recorded as FFFFh", empty, {0, B}, {swap}, {no_port, B}, {B, 0}},
+    {"COM1 0: comrestore puts the 0 back", empty, {0, B}, {swap, restore}, {no_port, B}, {0, B}},
+    {"COM1 0: second comswap does not exchange back",
+     empty,
+     {0, B},
+     {swap, swap},
+     {no_port, B},
+     {B, 0}},
+    {"COM1 0: the record is kept", empty, {0, B}, {swap, restore, swap}, {no_port, B}, {B, 0}},
+    {"COM1 0: comrestore first records", empty, {0, B}, {restore}, {no_port, B}, {0, B}},
+    {"both 0: recorded once", empty, {0, 0}, {swap, restore, swap}, {no_port, 0}, empty},
+    {"FFFFh found before any run stands for 0", {no_port, D}, {A, B}, {swap}, {no_port, D}, {D, 0}},
     {"COM2 0: record counts as made", empty, {A, 0}, {swap}, {A, 0}, {0, A}},
     {"COM2 0: comrestore after comswap", empty, {A, 0}, {swap, restore}, {A, 0}, {A, 0}},
     {"record present before any run: comswap", {C, D}, {A, B}, {swap}, {C, D}, {D, C}},
@@ -147,15 +155,18 @@ INSTANTIATE_TEST_SUITE_P(Runs, ComPortSequence, testing::ValuesIn(sequence_cases
                              return name;
                          });
 
-// The exact requests of a run: record test, the copies in order, the message, exit_status, end.
+// The exact requests of a run: the command tail, the record test, the copies in order, the check
+// for a COM1 entry of 0, the message, exit_status, end.
 TEST(ComPortRun, FirstComswapMakesItsRequestsInOrder) {
     fake::reset();
     set_words(com1_entry, com2_entry, {A, B});
     next_program = Program::comswap;
     fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 0040:00F0]"
+    EXPECT_EQ(fake::transcript(), "[peek_word 1000:0081]"
+                                  "[peek_word 0040:00F0]"
                                   "[peek_word 0040:0000][poke_word 0040:00F0=03F8]"
                                   "[peek_word 0040:0002][poke_word 0040:00F2=02F8]"
+                                  "[peek_word 0040:00F0]"
                                   "[peek_word 0040:00F2][poke_word 0040:0000=02F8]"
                                   "[peek_word 0040:00F0][poke_word 0040:0002=03F8]"
                                   "COM1: and COM2: vectors switched.\r\n"
@@ -168,11 +179,72 @@ TEST(ComPortRun, LaterComrestoreMakesItsRequestsInOrder) {
     set_words(com1_entry, com2_entry, {A, B});
     next_program = Program::comrestore;
     fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 0040:00F0]"
+    EXPECT_EQ(fake::transcript(), "[peek_word 1000:0081]"
+                                  "[peek_word 0040:00F0]"
                                   "[peek_word 0040:00F0][poke_word 0040:0000=03E8]"
                                   "[peek_word 0040:00F2][poke_word 0040:0002=02E8]"
                                   "COM1: and COM2: vectors restored.\r\n"
                                   "[poke_word 1000:0100=0000][end_program 0]");
+}
+
+// The command tail decides before anything else is read: blanks run the program, /? or -? first
+// writes the help and ends with 0, anything else is refused with 1. Help and refusal read only
+// the tail and change nothing.
+struct TailCase {
+    const char* tail;
+    enum { runs, helps, refuses } answer;
+};
+
+const TailCase tail_cases[] = {
+    {"", TailCase::runs},           {" ", TailCase::runs},       {"    ", TailCase::runs},
+    {" /?", TailCase::helps},       {"/?", TailCase::helps},     {"  -?", TailCase::helps},
+    {" /?X", TailCase::helps},      {" /? /X", TailCase::helps}, {" /X", TailCase::refuses},
+    {" X", TailCase::refuses},      {"\t", TailCase::refuses},   {" ?", TailCase::refuses},
+    {" /", TailCase::refuses},      {" / ?", TailCase::refuses}, {" X /?", TailCase::refuses},
+    {" --help", TailCase::refuses},
+};
+
+TEST(ComPortCommandLine, BlanksRunHelpAndAnythingElseChangeNothing) {
+    const struct {
+        Program program;
+        const char* help;
+        const char* done;
+    } programs[] = {
+        {Program::comswap,
+         "Swaps COM1 and COM2 until COMRESTR.\r\nCOMSWAP [/?]  Returns 1 if refused.\r\n",
+         switched_line},
+        {Program::comrestore,
+         "Puts COM1 and COM2 back.\r\nCOMRESTR [/?]  Returns 1 if refused.\r\n", restored_line},
+    };
+    for (const auto& p : programs) {
+        for (const TailCase& c : tail_cases) {
+            fake::Scenario scenario;
+            scenario.command_tail = c.tail;
+            fake::reset(scenario);
+            set_words(com1_entry, com2_entry, {A, B});
+            next_program = p.program;
+            const fake::Ending ending = fake::run_program();
+            ASSERT_TRUE(ending.ended) << c.tail;
+            if (c.answer == TailCase::runs) {
+                EXPECT_EQ(fake::output(), p.done) << c.tail;
+                EXPECT_EQ(ending.return_code, 0) << c.tail;
+                continue;
+            }
+            const bool helps = c.answer == TailCase::helps;
+            EXPECT_EQ(fake::output(), helps ? p.help : "Invalid argument; try /?\r\n") << c.tail;
+            EXPECT_EQ(ending.return_code, helps ? 0 : 1) << c.tail;
+            EXPECT_EQ(fake::count(fake::Call::poke_word), 0u) << c.tail;
+            EXPECT_EQ(read_words(saved_com1, saved_com2), empty) << c.tail;
+            EXPECT_EQ(read_words(com1_entry, com2_entry), (Words{A, B})) << c.tail;
+            for (const fake::Event& event : fake::events()) {
+                if (event.call == fake::Call::peek_word || event.call == fake::Call::peek_byte) {
+                    EXPECT_EQ(event.first, scenario.psp_segment) << c.tail;
+                    EXPECT_GE(event.second, 0x0081u) << c.tail;
+                    EXPECT_LT(event.second, 0x0100u) << c.tail;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,7 +27,7 @@ fake::Scenario machine(const std::string& keys, fake::Scenario scenario = {}) {
     return scenario;
 }
 
-const std::string page_one = "Program Started : Wed Mar 8, 1995     9:5:3.7\r\n"
+const std::string page_one = "Program Started : Wed Mar 8, 1995     9:5:3.07\r\n"
                              "\r\n"
                              "Program Segment Address is at          : 1000H\r\n"
                              "Environment Space begins at            : 0F00H\r\n"
@@ -164,6 +165,110 @@ TEST(ReportDriver, EveryValueOfTheReportStartsInColumn42) {
     }
     // Page one 3, page two 15, page three 8, page four 9.
     EXPECT_EQ(value_lines, 35u);
+}
+
+const std::string whole_report_on_screen =
+    line_ends(25) + page_one + prompt + "a" + line_ends(25) + page_two + prompt + "b" +
+    line_ends(25) + page_three + prompt + "c" + line_ends(25) + country_heading + country_lines;
+// To a file or NUL: no clearing lines, and each pause leaves only its empty line.
+const std::string whole_report_straight_through =
+    page_one + "\r\n" + page_two + "\r\n" + page_three + "\r\n" + country_heading + country_lines;
+
+// Where standard output goes decides the pauses, as DOS tells it for handle 1: a character device
+// other than NUL is read as it is written; a file or NUL is not. Where DOS will not tell, the
+// report pauses, as a pause too many loses nothing.
+TEST(ReportDriver, PausesOnlyWhereStandardOutputIsReadAsItIsWritten) {
+    const struct {
+        const char* name;
+        std::optional<uint16_t> standard_output;
+        bool pauses;
+    } cases[] = {
+        {"the screen", fake::console_device, true},
+        {"a serial terminal under CTTY", 0x80C0, true},
+        {"a refused call", std::nullopt, true},
+        {"a file", fake::disk_file, false},
+        {"a file on drive A, written to", 0x0040, false},
+        {"NUL", fake::null_device, false},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.standard_output = c.standard_output;
+        machine("abc", scenario);
+        const fake::Ending ending = fake::run_program();
+        ASSERT_TRUE(ending.ended) << c.name;
+        EXPECT_EQ(ending.return_code, 0) << c.name;
+        EXPECT_EQ(fake::output(), c.pauses ? whole_report_on_screen : whole_report_straight_through)
+            << c.name;
+        EXPECT_EQ(fake::count(fake::Call::read_key_echo), c.pauses ? 3u : 0u) << c.name;
+        EXPECT_EQ(fake::count(fake::Call::read_key_no_echo), 0u) << c.name;
+        // Asked once, for standard output, after the command tail and before anything is written.
+        ASSERT_EQ(fake::count(fake::Call::get_device_info), 1u) << c.name;
+        EXPECT_TRUE(fake::transcript().starts_with("[peek_word 1000:0081][get_device_info 1]"))
+            << c.name;
+    }
+}
+
+// DOS gives an arrow or function key as a 0 and then its scan code: both belong to one key, so
+// the scan code is read without echo and cannot answer the next pause.
+TEST(ReportDriver, AnExtendedKeyAnswersOnePause) {
+    machine("\0Hb\0;c"s);
+    const fake::Ending ending = fake::run_program();
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(fake::count(fake::Call::read_key_echo), 3u);
+    EXPECT_EQ(fake::count(fake::Call::read_key_no_echo), 2u);
+    // DOS echoes the 0 as it echoes any character; the scan code is not echoed.
+    EXPECT_EQ(fake::output(), line_ends(25) + page_one + prompt + "\0"s + line_ends(25) + page_two +
+                                  prompt + "b" + line_ends(25) + page_three + prompt + "\0"s +
+                                  line_ends(25) + country_heading + country_lines);
+    const std::string transcript = fake::transcript();
+    EXPECT_NE(transcript.find(prompt + "[read_key_echo]\0[read_key_no_echo]\r\n"s),
+              std::string::npos);
+}
+
+// The command tail is answered before anything else, the device question included: /? writes
+// the help and ends with 0, anything but blanks is refused with 1; neither writes a line of the
+// report or reads a key.
+TEST(ReportDriver, CommandLineIsAnsweredBeforeTheReport) {
+    const std::string help =
+        "Reports on the running DOS system in four pages, pausing between them only\r\n"
+        "on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\r\n"
+        "SYSREPRT [/?]  Returns 1 if refused.\r\n";
+    const struct {
+        const char* tail;
+        const char* output; // nullptr: the report
+        uint8_t return_code;
+    } cases[] = {
+        {"", nullptr, 0},
+        {"   ", nullptr, 0},
+        {" /?", help.c_str(), 0},
+        {" -?", help.c_str(), 0},
+        {" /? x", help.c_str(), 0},
+        {" /X", "Invalid argument; try /?\r\n", 1},
+        {" x", "Invalid argument; try /?\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.command_tail = c.tail;
+        machine("abc", scenario);
+        const fake::Ending ending = fake::run_program();
+        ASSERT_TRUE(ending.ended) << c.tail;
+        EXPECT_EQ(ending.return_code, c.return_code) << c.tail;
+        if (c.output == nullptr) {
+            EXPECT_EQ(fake::output(), whole_report_on_screen) << c.tail;
+            continue;
+        }
+        EXPECT_EQ(fake::output(), c.output) << c.tail;
+        EXPECT_EQ(ending.how,
+                  c.return_code == 0 ? fake::Call::terminate_program : fake::Call::end_program)
+            << c.tail;
+        for (const fake::Event& event : fake::events()) {
+            const bool output = event.call == fake::Call::display_string;
+            const bool tail_read = event.call == fake::Call::peek_word &&
+                                   event.first == scenario.psp_segment && event.second >= 0x0081;
+            const bool end = event.call == ending.how;
+            EXPECT_TRUE(output || tail_read || end) << c.tail << ": " << int(event.call);
+        }
+    }
 }
 
 } // namespace

@@ -28,12 +28,22 @@ TEST(StartTime, LineForms) {
         dos::Time time;
         const char* expected;
     };
+    // Hour, minute and second have no leading zeros; the hundredths, a fraction, always two digits.
     const Case cases[] = {
-        {{1995, 3, 8, 3}, {9, 5, 3, 7}, "Program Started : Wed Mar 8, 1995     9:5:3.7\r\n"},
-        {{2000, 1, 1, 6}, {0, 0, 0, 0}, "Program Started : Sat Jan 1, 2000     0:0:0.0\r\n"},
+        {{1995, 3, 8, 3}, {9, 5, 3, 7}, "Program Started : Wed Mar 8, 1995     9:5:3.07\r\n"},
+        {{2000, 1, 1, 6}, {0, 0, 0, 0}, "Program Started : Sat Jan 1, 2000     0:0:0.00\r\n"},
         {{2026, 12, 31, 4},
          {23, 59, 45, 7},
-         "Program Started : Thu Dec 31, 2026     23:59:45.7\r\n"},
+         "Program Started : Thu Dec 31, 2026     23:59:45.07\r\n"},
+        {{2026, 12, 25, 5},
+         {14, 10, 14, 4},
+         "Program Started : Fri Dec 25, 2026     14:10:14.04\r\n"},
+        {{2026, 12, 25, 5},
+         {14, 10, 14, 40},
+         "Program Started : Fri Dec 25, 2026     14:10:14.40\r\n"},
+        {{2026, 12, 25, 5},
+         {14, 10, 14, 10},
+         "Program Started : Fri Dec 25, 2026     14:10:14.10\r\n"},
         {{1980, 6, 15, 0},
          {12, 30, 59, 99},
          "Program Started : Sun Jun 15, 1980     12:30:59.99\r\n"},
@@ -46,14 +56,14 @@ TEST(StartTime, LineForms) {
 TEST(StartTime, DateIsAskedAfterTheLabelAndTimeAfterTheGap) {
     start_line({1995, 3, 8, 3}, {9, 5, 3, 7});
     EXPECT_EQ(fake::transcript(),
-              "Program Started : [get_date]Wed Mar 8, 1995     [get_time]9:5:3.7\r\n");
+              "Program Started : [get_date]Wed Mar 8, 1995     [get_time]9:5:3.07\r\n");
 }
 
 TEST(StartTime, ImpossibleDayOrMonthStaysInsideTheTables) {
     EXPECT_EQ(start_line({1995, 13, 8, 7}, {9, 5, 3, 7}),
-              "Program Started : ??? ??? 8, 1995     9:5:3.7\r\n");
+              "Program Started : ??? ??? 8, 1995     9:5:3.07\r\n");
     EXPECT_EQ(start_line({1995, 0, 8, 255}, {9, 5, 3, 7}),
-              "Program Started : ??? ??? 8, 1995     9:5:3.7\r\n");
+              "Program Started : ??? ??? 8, 1995     9:5:3.07\r\n");
 }
 
 // Runs the process section over an environment block (and whatever follows it in memory).
