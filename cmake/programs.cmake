@@ -1,12 +1,10 @@
 # Build rules shared by the programs and the backends.
 
 # The stack that each .COM reserves below its .bss, checked at start-up by both real-mode backends.
-# The deepest the programs' stacks go under DOSBox, FreeDOS and Enhanced DR-DOS, on the 386
-# machines and on the 8086, their own calls and the interrupts taken on them included, is under
-# 120 bytes (the 386 build's report on FreeDOS; on the 8086 about 110, with the timer's interrupts
-# varying from run to run); the rest, over 256 bytes, is a margin for what other DOS versions save
-# there and for BIOS handlers and resident programs that run on it. The DOS tests measure the depth
-# and fail when the margin falls below 256 bytes.
+# The programs' own calls and the interrupts taken on their stack use well under half of it (each
+# DOS test prints the depth it measured); the rest is a margin for what other DOS versions save
+# there and for BIOS handlers and resident programs that run on it. The DOS tests fail when the
+# margin falls below 256 bytes.
 set(DOS_STACK_RESERVE 512)
 
 add_library(project_warnings INTERFACE)

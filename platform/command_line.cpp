@@ -11,8 +11,8 @@ PROGRAM_CONSTANT uint8_t refusal_return_code = 1;
 PROGRAM_CONSTANT char refusal[] = "Invalid argument; try /?\r\n$";
 
 // A switch character and '?', as a word holds them.
-PROGRAM_CONSTANT uint16_t slash_help = '?' << 8 | '/';
-PROGRAM_CONSTANT uint16_t dash_help = '?' << 8 | '-';
+PROGRAM_CONSTANT uint16_t slash_help = static_cast<uint16_t>('?' << 8 | '/');
+PROGRAM_CONSTANT uint16_t dash_help = static_cast<uint16_t>('?' << 8 | '-');
 
 } // namespace
 
