@@ -28,6 +28,7 @@ checked to hold 8086 instructions only.")
     set(build_note "These are the programs of the 8086 build: their code is checked to hold 8086 \
 instructions only.")
     set(DOS_PROCESSOR_ITEM "")
+    set(cannot_run "too little memory")
 else()
     set(DOS_RUNS_ON "a PC with a 386 or later")
     set(build_sentence "It is the 386 build, made where Open Watcom was not at hand: it needs a 386 \
@@ -38,10 +39,13 @@ or later, and on an older processor it writes one line saying so and ends with c
            "- Processor. This is the 386 build: the programs need a 386 or later. On\r\n"
            "  an older processor each one writes \"This program needs a 386 or later\r\n"
            "  processor.\" and ends with return code 1.\r\n")
+    set(cannot_run "too little memory, or a processor older than the 386")
 endif()
-# The manual pages' sentence, which troff fills; the note of README.TXT, wrapped for it, and of
+# The manual pages' sentences, which troff fills; the note of README.TXT, wrapped for it, and of
 # the Debian package's description, which wraps it there.
 set(DOS_BUILD_SENTENCE "${build_sentence} ${dos_testing}")
+set(DOS_EXIT_SENTENCE "The DOS program returns 0, or 1 when it refuses an argument or cannot run: \
+${cannot_run}.")
 set(DOS_BUILD_NOTE_TEXT "${build_note} ${dos_testing}")
 wrap_text(DOS_BUILD_NOTE "${DOS_BUILD_NOTE_TEXT}" 78 "" "" "\r\n")
 string(APPEND DOS_BUILD_NOTE "\r\n")

@@ -12,7 +12,8 @@ from harness.common import Checks
 # Program: what its page must mention beyond the common sections. Every page tells the Linux
 # program's options from the DOS program's, and each one's refusal.
 COMMAND_LINE = ["--help", "--version", "/? or -?", "Invalid argument; try /?",
-                "ends with return code 1", "exits with status 2"]
+                "ends with return code 1", "exits with status 2",
+                "The DOS program returns 0, or 1 when it refuses an argument"]
 COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
             "no serial device", "The state is stored before the line is written",
             "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made",
