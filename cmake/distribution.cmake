@@ -5,8 +5,9 @@
 # build/dist/: the FreeDOS package, the floppy image, the Debian package and dostools-dos.zip.
 include(GNUInstallDirs)
 
-# The placeholder stands until a release names its maintainer; dist says when it is used.
-set(placeholder_maintainer "the dostools authors <dostools@example.org>")
+# The placeholder says what it is, and its address lies in a domain reserved never to resolve:
+# mail to it reaches nobody. dist says when it is used; a release names its maintainer.
+set(placeholder_maintainer "Placeholder until a release names its maintainer <release-maintainer@dostools.invalid>")
 set(DOSTOOLS_MAINTAINER "${placeholder_maintainer}"
     CACHE STRING "Maintainer named by the Debian and FreeDOS packages, as Name <address>")
 
@@ -116,8 +117,8 @@ foreach(program IN LISTS host_programs)
     wrap_text(item "${program} ${summary}${separator}" 72 " - " "   " "\n")
     string(APPEND package_program_list "${item}\n")
 endforeach()
-wrap_text(package_dos_files "The same programs as .COM files for MS-DOS, PC DOS, FreeDOS or DOSBox \
-on ${DOS_RUNS_ON} are in ${deb_dos_files_dir}. ${DOS_BUILD_NOTE_TEXT}" 72 "" "" "\n")
+wrap_text(package_dos_files "The same programs as .COM files for DOS on ${DOS_RUNS_ON} are in \
+${deb_dos_files_dir}. ${DOS_BUILD_NOTE_TEXT}" 72 "" "" "\n")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Three small DOS console programs, built for Linux over a DOS machine\n"
        "simulated inside each process, which answers with the host's facts where\n"

@@ -14,8 +14,13 @@ set(dos_com_dir ${${DOS_SHIPPED_BUILD}_com_dir})
 list(TRANSFORM dos_program_files PREPEND "${dos_com_dir}/" OUTPUT_VARIABLE dos_com_files)
 
 # Every test bed runs the shipped build; the 8086 machine, which only a user can install, is not
-# claimed. Each note below that names the beds takes them from here.
-set(DOS_TESTED_ON "DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU and under Bochs")
+# claimed. README.TXT, the manual pages and the Debian package's description take the beds, and
+# what is only expected, from here.
+set(DOS_TESTED_ON "DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU (SeaBIOS) and under \
+Bochs (its own BIOS)")
+set(DOS_EXPECTED_ON "MS-DOS, PC DOS and other DOS versions from 2.0 on, and on real PCs")
+set(dos_testing "The DOS programs were tested on ${DOS_TESTED_ON}. They are expected to work on \
+${DOS_EXPECTED_ON}, which were not tested.")
 if(DOS_SHIPPED_BUILD STREQUAL "dos8086")
     set(DOS_RUNS_ON "any PC from the 8088 on")
     set(build_sentence "It is the 8086 build, which runs on every PC from the 8088 on: its code is \
@@ -23,22 +28,26 @@ checked to hold 8086 instructions only.")
     set(build_note "These are the programs of the 8086 build: their code is checked to hold 8086 \
 instructions only.")
     set(DOS_PROCESSOR_ITEM "")
+    set(cannot_run "too little memory")
 else()
     set(DOS_RUNS_ON "a PC with a 386 or later")
     set(build_sentence "It is the 386 build, made where Open Watcom was not at hand: it needs a 386 \
 or later, and on an older processor it writes one line saying so and ends with code 1.")
-    set(build_note "These are the programs of the 386 build, which needs a 386 or later.")
+    set(build_note "These are the programs of the 386 build.")
     # Lines of README.TXT, which has CR LF line ends.
     string(CONCAT DOS_PROCESSOR_ITEM
            "- Processor. This is the 386 build: the programs need a 386 or later. On\r\n"
            "  an older processor each one writes \"This program needs a 386 or later\r\n"
            "  processor.\" and ends with return code 1.\r\n")
+    set(cannot_run "too little memory, or a processor older than the 386")
 endif()
-# The manual pages' sentence, which troff fills; the note of README.TXT, wrapped for it, and of
+# The manual pages' sentences, which troff fills; the note of README.TXT, wrapped for it, and of
 # the Debian package's description, which wraps it there.
-set(DOS_BUILD_SENTENCE "${build_sentence} It was tested on ${DOS_TESTED_ON}.")
-set(DOS_BUILD_NOTE_TEXT "${build_note} They were tested on ${DOS_TESTED_ON}.")
-wrap_text(DOS_BUILD_NOTE "${DOS_BUILD_NOTE_TEXT}" 76 "" "" "\r\n")
+set(DOS_BUILD_SENTENCE "${build_sentence} ${dos_testing}")
+set(DOS_EXIT_SENTENCE "The DOS program returns 0, or 1 when it refuses an argument or cannot run: \
+${cannot_run}.")
+set(DOS_BUILD_NOTE_TEXT "${build_note} ${dos_testing}")
+wrap_text(DOS_BUILD_NOTE "${DOS_BUILD_NOTE_TEXT}" 78 "" "" "\r\n")
 string(APPEND DOS_BUILD_NOTE "\r\n")
 
 # README.TXT's paragraph on each program, headed by its DOS file name.

@@ -126,9 +126,14 @@ def dos_text(parsed, path):
 RUNS_ON = {"dos8086": b"on any PC from the 8088 on.", "dos386": b"on a PC with a 386 or later."}
 
 
+# The widest line of README.TXT, which a DOS screen of 80 columns shows whole.
+README_WIDTH = 78
+
+
 def dos_readme(parsed):
     """README.TXT as the configure step filled it in for the shipped build; the test fails when
-    it does not read as that build's, or holds a field left unfilled."""
+    it does not read as that build's, holds a field left unfilled, or has a line wider than a DOS
+    screen shows or a character other than printable ASCII."""
     with open(os.path.join(parsed.packaging_dir, "README.TXT"), "rb") as file:
         text = file.read()
     source = dos_text(parsed, os.path.join("dist", "README.TXT"))
@@ -137,6 +142,11 @@ def dos_readme(parsed):
             not in text.replace(b"\r\n", b" ") or text.replace(b"\r\n", b"").count(b"\n")):
         fail(f"{parsed.packaging_dir}/README.TXT is not the notes of the {parsed.shipped_build} "
              "build with CR LF line ends")
+    unfit = [line for line in text.split(b"\r\n")
+             if len(line) > README_WIDTH or any(byte < 0x20 or byte > 0x7E for byte in line)]
+    if unfit:
+        fail(f"{parsed.packaging_dir}/README.TXT has lines wider than {README_WIDTH} columns or "
+             f"with characters other than printable ASCII: {unfit}")
     return text
 
 

@@ -9,7 +9,7 @@ import zipfile
 import dist_support
 from harness.common import Checks
 
-PLACEHOLDER = "the dostools authors <dostools@example.org>"
+PLACEHOLDER = "Placeholder until a release names its maintainer <release-maintainer@dostools.invalid>"
 REAL = "Ada Maintainer <ada@example.net>"
 
 

@@ -9,15 +9,21 @@ import tempfile
 import dist_support
 from harness.common import Checks
 
-# Program: what its page must mention beyond the common sections.
+# Program: what its page must mention beyond the common sections. Every page tells the Linux
+# program's options from the DOS program's, and each one's refusal.
+COMMAND_LINE = ["--help", "--version", "/? or -?", "Invalid argument; try /?",
+                "ends with return code 1", "exits with status 2",
+                "The DOS program returns 0, or 1 when it refuses an argument"]
 COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
-            "no serial device", "The state is stored before the line is written", "--help",
-            "--version", "ends in LF on Linux and in CR LF on DOS"]
+            "no serial device", "The state is stored before the line is written",
+            "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made",
+            *COMMAND_LINE]
 PAGES = {
-    "sysreport": ["SYSREPRT.COM", "waits for a key", "EXIT STATUS 0", "--help", "--version",
+    "sysreport": ["SYSREPRT.COM", "on a terminal, it waits for a key",
+                  "to a file or a pipe it runs straight through", "reads no key", "EXIT STATUS 0",
                   "each line ends in LF", "lists the whole environment",
-                  "before sharing a report"],
-    "comswap": ["COM1: and COM2: vectors switched.", *COM_TOOL],
+                  "before sharing a report", "always have two digits", *COMMAND_LINE],
+    "comswap": ["COM1: and COM2: vectors switched.", "takes its IRQ from a setting", *COM_TOOL],
     "comrestore": ["COM1: and COM2: vectors restored.", *COM_TOOL],
 }
 DOS_FILES = {"sysreport": "SYSREPRT.COM", "comswap": "COMSWAP.COM", "comrestore": "COMRESTR.COM"}
