@@ -61,9 +61,9 @@ void print_help() {
           "On Linux the DOS machine is simulated inside the process: it answers with the\n"
           "host's facts where the host has them (clock, environment, working directory,\n"
           "free space, locale) and elsewhere as a typical DOS 5 machine. Lines end in LF\n"
-          "here, and the program takes no arguments. What a PC keeps in its BIOS data area\n"
-          "until it restarts (the serial-port table and the area programs share) lasts\n"
-          "until the host restarts, in the state file\n");
+          "here. What a PC keeps in its BIOS data area until it restarts (the serial-port\n"
+          "table and the area programs share) lasts until the host restarts, in the state\n"
+          "file\n");
     char directory[PATH_MAX];
     host::state_directory(directory, sizeof directory);
     std::snprintf(line, sizeof line, "  %s/dostools-bios-area\n", directory);
