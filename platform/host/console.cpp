@@ -108,7 +108,7 @@ struct KeyBytes {
 
 // One key press as a terminal sends it, and what DOS would echo for it.
 struct TerminalKey {
-    int code = -1; // what the read answers; -1 when nothing could be read
+    int code = -1;      // what the read answers; -1 when nothing could be read
     int scan_code = -1; // the second character of a key DOS gives as two, after a 0
     KeyBytes echo;
 };

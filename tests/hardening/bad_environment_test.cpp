@@ -165,7 +165,7 @@ TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
     const Case cases[] = {
         {{"\x1b[A", "\x1bOP", "\xc3\xa9"}, {"", "", "\xc3\xa9"}}, // up arrow, F1, e acute
         {{"\x1b[15~", "\x1b", "\x1b[[A"}, {"", "", ""}}, // F5, Esc alone, F1 of the Linux console
-        {{"\x1b[B", "p", "\x1b[24~"}, {"", "p", ""}},       // down arrow, p, F12
+        {{"\x1b[B", "p", "\x1b[24~"}, {"", "p", ""}},    // down arrow, p, F12
         {{std::string(1, '\0'), "q", "\x1bOD"}, {"", "q", ""}}, // Ctrl-Space, q, left arrow
     };
     for (const Case& c : cases) {

@@ -69,7 +69,8 @@ TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) 
         EXPECT_FALSE(has(out, "[/?]")) << "the DOS synopsis was shown";
         EXPECT_FALSE(has(out, "\r")) << out;
         EXPECT_FALSE(has(out, "Press any key")) << "the report ran";
-        EXPECT_FALSE(has(out, "vectors switched") || has(out, "vectors restored")) << "the tool ran";
+        EXPECT_FALSE(has(out, "vectors switched") || has(out, "vectors restored"))
+            << "the tool ran";
         const std::string manual = std::string("Manual: man 1 ") + program.name + "\n";
         ASSERT_TRUE(out.ends_with(manual)) << out;
         std::string note = out.substr(head.size(), out.size() - head.size() - manual.size());

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -92,8 +92,9 @@ TEST(HostSysreport, StartTimeIsTheHostClocksToTheHundredth) {
     const auto hundredths = [](const struct timespec& at) {
         return (at.tv_sec % (24 * 60 * 60)) * 100 + at.tv_nsec / 10'000'000;
     };
-    long long shown = ((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 +
-                       std::stoll(time[3])) * 100 + std::stoll(time[4]);
+    long long shown =
+        ((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 + std::stoll(time[3])) * 100 +
+        std::stoll(time[4]);
     const long long earliest = hundredths(before);
     long long latest = hundredths(after);
     if (latest < earliest) {
@@ -163,7 +164,8 @@ TEST(HostSysreport, ToAFileAPipeOrNulItRunsStraightThroughAndReadsNoKey) {
     test_support::write_text(keys, "xyz");
     for (const std::string& output : {report, std::string(), std::string("/dev/null")}) {
         for (const bool keys_in_a_pipe : {true, false}) {
-            SCOPED_TRACE("output '" + output + (keys_in_a_pipe ? "', keys in a pipe" : "', keys in a file"));
+            SCOPED_TRACE("output '" + output +
+                         (keys_in_a_pipe ? "', keys in a pipe" : "', keys in a file"));
             int waiting[2] = {-1, -1};
             if (keys_in_a_pipe) {
                 ASSERT_EQ(pipe(waiting), 0);
