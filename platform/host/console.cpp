@@ -108,12 +108,15 @@ struct KeyBytes {
 
 // One key press as a terminal sends it, and what DOS would echo for it.
 struct TerminalKey {
-    int code = -1; // what the read answers; -1 when nothing could be read
+    int code = -1;      // what the read answers; -1 when nothing could be read
     int scan_code = -1; // the second character of a key DOS gives as two, after a 0
     KeyBytes echo;
 };
 
 constexpr unsigned char escape = 0x1B;
+// A terminal sends Ctrl-@ (Ctrl-Space) as a NUL, which DOS gives as an extended key of this scan
+// code; without it a NUL would leave the read of the second character waiting for another key.
+constexpr int ctrl_at_scan_code = 0x03;
 
 // A byte read back that belongs to the next key, kept for the next pause.
 int held_byte = -1;
@@ -210,6 +213,8 @@ TerminalKey read_terminal_key() {
                 key.code = 0;
                 key.scan_code = static_cast<unsigned char>(bytes.bytes[bytes.size - 1]);
             }
+        } else if (key.code == 0) {
+            key.scan_code = ctrl_at_scan_code;
         } else {
             for (size_t length = utf8_length(key.code); bytes.size < length;) {
                 const int byte = read_input_byte();

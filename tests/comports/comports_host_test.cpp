@@ -259,7 +259,9 @@ TEST_F(HostComPorts, StateFileOfTheEarlierFormIsReadAsBefore) {
     const EarlierCase cases[] = {
         {Program::comswap, {{0x1234, 0xABCD}, {0, 0x5555}}, {{0xABCD, 0x1234}, {0x1234, 0xABCD}}},
         {Program::comrestore, {{1, 2}, {0x02E8, 0x03E8}}, {{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}},
-        {Program::comswap, {{0, 0x02F8}, {0, 0}}, {{0x02F8, 0}, {0, 0x02F8}}},
+        {Program::comswap, {{0, 0x02F8}, {0, 0}}, {{0x02F8, 0}, {0xFFFF, 0x02F8}}},
+        // FFFFh recorded for COM1 stands for an entry of 0.
+        {Program::comrestore, {{0x02F8, 0}, {0xFFFF, 0x02F8}}, {{0, 0x02F8}, {0xFFFF, 0x02F8}}},
     };
     for (const EarlierCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.before));
@@ -279,10 +281,17 @@ TEST_F(HostComPorts, WordsTheToolsDoNotUseAreKeptAsTheyAre) {
               (Bios{{0x02F8, 0x03F8}, {0x02F8, 0x03F8}, ports, rest}));
 }
 
-TEST_F(HostComPorts, ComOneZeroIsRecordedAgainByTheNextRun) {
+// A COM1 entry of 0 is recorded as FFFFh, so the record counts as made and later runs keep it.
+TEST_F(HostComPorts, ComOneZeroIsRecordedAsFFFFAndKept) {
     write_text(state(), state_text(current_boot_id(), {{0, 0x02F8}, {0, 0}}));
-    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0x02F8, 0}, {0, 0x02F8}}));
-    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0, 0x02F8}, {0x02F8, 0}}));
+    const Bios recorded = {{0x02F8, 0}, {0xFFFF, 0x02F8}};
+    EXPECT_EQ(run_and_read(Program::comswap), recorded);
+    EXPECT_EQ(run_and_read(Program::comrestore), (Bios{{0, 0x02F8}, {0xFFFF, 0x02F8}}));
+    EXPECT_EQ(run_and_read(Program::comswap), recorded);
+
+    write_text(state(), state_text(current_boot_id(), {{0, 0}, {0, 0}}));
+    EXPECT_EQ(run_and_read(Program::comswap), (Bios{{0, 0}, {0xFFFF, 0}}));
+    EXPECT_EQ(run_and_read(Program::comrestore), (Bios{{0, 0}, {0xFFFF, 0}}));
 }
 
 TEST_F(HostComPorts, StateOfAnEarlierBootIsReplacedByThePowerOnState) {
@@ -440,12 +449,15 @@ TEST_F(HostComPorts, RunReadsTheStateOnlyOnceItHoldsTheLock) {
     EXPECT_EQ(bios_of(read_text(state())), (Bios{{0x2222, 0x1111}, {0x1111, 0x2222}}));
 }
 
-// The tools' rule, to enumerate what serial orders of runs can leave.
+// The tools' rule, to enumerate what serial orders of runs can leave: a COM1 of 0 is recorded as
+// FFFFh, and a recorded FFFFh is written to the table as 0.
 Bios after_run(Bios bios, Program program) {
     if (bios.saved.com1 == 0) {
-        bios.saved = bios.table;
+        bios.saved = {bios.table.com1 == 0 ? 0xFFFF : bios.table.com1, bios.table.com2};
     }
-    bios.table = program == Program::comswap ? Words{bios.saved.com2, bios.saved.com1} : bios.saved;
+    const auto entry = [](unsigned recorded) { return recorded == 0xFFFF ? 0u : recorded; };
+    const Words kept = {entry(bios.saved.com1), entry(bios.saved.com2)};
+    bios.table = program == Program::comswap ? Words{kept.com2, kept.com1} : kept;
     return bios;
 }
 

@@ -1,7 +1,8 @@
 // The COM tools' writer and both programs over the scripted DOS, every byte of memory they read
 // taken from the fuzzer. The writer's output must be the rendering of exactly the bytes it was
 // given, read from nowhere else; each run of a program must end with code 0, print its one line,
-// leave the table and the record as the tools' rule says, and write no other memory.
+// leave the table and the record as the tools' rule says, and write no other memory. A run given
+// a command tail other than blanks writes its help or the refusal alone and changes nothing.
 //
 // Input layout, front to back (missing bytes read as 0):
 //   flags: bit 0 fills the text's whole segment with the next byte (or 1 when it is 0) before the
@@ -10,9 +11,11 @@
 //   text segment, text offset, count for write_chars (words)
 //   the BIOS words COM1, COM2 and the record's two words (0040:0000, 0002, 00F0, 00F2)
 //   number of runs (low 3 bits); for each run a byte: bit 0 comrestore (else comswap), bit 1
-//          other software rewrites the table first, with the next two words
+//          other software rewrites the table first, with the next two words; bit 2 gives a
+//          command tail, its length (up to 126) and its bytes after those words
 //   the rest: the text, from the text's address on
 #include "com_ports.h"
+#include "command_tail.h"
 #include "fake_dos.h"
 #include "fuzz_input.h"
 #include "writer.h"
@@ -23,6 +26,8 @@
 
 extern "C" void comswap_entry();
 extern "C" void comrestore_entry();
+extern "C" const char comswap_help[];
+extern "C" const char comrestore_help[];
 
 namespace {
 
@@ -43,6 +48,30 @@ namespace {
 constexpr uint8_t fill_text_segment = 1;
 constexpr uint8_t run_is_comrestore = 1;
 constexpr uint8_t table_rewritten = 2;
+constexpr uint8_t with_command_tail = 4;
+
+struct Run {
+    bool restore = false;
+    bool table_rewritten = false;
+    uint16_t com1 = 0; // the table's new entries, when rewritten
+    uint16_t com2 = 0;
+    std::string command_tail;
+};
+
+Run read_run(fuzz::Input& in) {
+    Run run;
+    const uint8_t step = in.byte();
+    run.restore = (step & run_is_comrestore) != 0;
+    if (step & table_rewritten) {
+        run.table_rewritten = true;
+        run.com1 = in.word();
+        run.com2 = in.word();
+    }
+    if (step & with_command_tail) {
+        run.command_tail = in.text(in.byte() % (fuzz::longest_tail + 1));
+    }
+    return run;
+}
 
 struct Bios {
     uint16_t com1;
@@ -96,10 +125,7 @@ void check_writer(fuzz::Input& in) {
     later.text(8);
     const uint8_t runs = later.byte() & 7u;
     for (uint8_t run = 0; run < runs; ++run) {
-        if (later.byte() & table_rewritten) {
-            later.word();
-            later.word();
-        }
+        read_run(later);
     }
     const std::string text = later.rest();
 
@@ -149,14 +175,17 @@ void write_bios(const Bios& bios) {
     }
 }
 
-// The tools' rule: record the table when the record is empty, then write the table from it.
+// The tools' rule: record the table when the record is empty, then write the table from it. Each
+// word copied either way is written as 0 where it is FFFFh, which stands for no port; a COM1
+// recorded as 0 is then recorded as FFFFh, so that the record counts as made.
 Bios after_run(Bios bios, bool restore) {
+    const auto copied = [](uint16_t word) -> uint16_t { return word == 0xFFFF ? 0 : word; };
     if (bios.saved_com1 == 0) {
-        bios.saved_com1 = bios.com1;
-        bios.saved_com2 = bios.com2;
+        bios.saved_com1 = copied(bios.com1) == 0 ? 0xFFFF : copied(bios.com1);
+        bios.saved_com2 = copied(bios.com2);
     }
-    bios.com1 = restore ? bios.saved_com1 : bios.saved_com2;
-    bios.com2 = restore ? bios.saved_com2 : bios.saved_com1;
+    bios.com1 = copied(restore ? bios.saved_com1 : bios.saved_com2);
+    bios.com2 = copied(restore ? bios.saved_com2 : bios.saved_com1);
     return bios;
 }
 
@@ -175,18 +204,32 @@ bool is_bios_word(uint32_t segment, uint32_t offset) {
 void check_runs(fuzz::Input& in) {
     Bios bios = {in.word(), in.word(), in.word(), in.word()};
     const uint8_t runs = in.byte() & 7u;
-    for (uint8_t run = 0; run < runs; ++run) {
-        const uint8_t step = in.byte();
-        if (step & table_rewritten) {
-            bios.com1 = in.word();
-            bios.com2 = in.word();
+    for (uint8_t run_number = 0; run_number < runs; ++run_number) {
+        const Run run = read_run(in);
+        if (run.table_rewritten) {
+            bios.com1 = run.com1;
+            bios.com2 = run.com2;
         }
-        restoring = (step & run_is_comrestore) != 0;
-        fake::reset();
+        restoring = run.restore;
+        fake::Scenario scenario;
+        scenario.command_tail = run.command_tail;
+        fake::reset(scenario);
         write_bios(bios);
 
         const fake::Ending ending = fake::run_program();
         const std::string context = fake::transcript();
+        const fuzz::TailAnswer answer = fuzz::answer_to(run.command_tail);
+        if (answer != fuzz::TailAnswer::run) {
+            fuzz::check_answer(answer, restoring ? comrestore_help : comswap_help,
+                               scenario.psp_segment, run.command_tail.size());
+            const Bios after = read_bios();
+            if (after.com1 != bios.com1 || after.com2 != bios.com2 ||
+                after.saved_com1 != bios.saved_com1 || after.saved_com2 != bios.saved_com2) {
+                fuzz::fail("an answer to the command tail changed the table or the record",
+                           context);
+            }
+            continue;
+        }
         if (!ending.ended || ending.how != fake::Call::end_program || ending.return_code != 0) {
             fuzz::fail("a run did not end through INT 21h/4Ch with code 0", context);
         }

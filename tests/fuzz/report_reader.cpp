@@ -10,6 +10,7 @@ bool writes_or_ends(fake::Call call) {
     switch (call) {
     case fake::Call::display_string:
     case fake::Call::read_key_echo:
+    case fake::Call::read_key_no_echo:
     case fake::Call::end_program:
     case fake::Call::terminate_program:
         return true;
@@ -89,16 +90,22 @@ std::string ReportReader::run() {
     return actual_run();
 }
 
-void ReportReader::key(const std::string& echo) {
+void ReportReader::key_read(fake::Call call, const std::string& echo) {
     settle();
-    if (at_ >= log_.size() || log_[at_].call != fake::Call::read_key_echo) {
-        fail("a key read was expected", context());
+    if (at_ >= log_.size() || log_[at_].call != call) {
+        fail(call == fake::Call::read_key_echo ? "a key read was expected"
+                                               : "a key read without echo was expected",
+             context());
     }
     if (log_[at_].text != echo) {
         fail("key echo \"" + printable(log_[at_].text) + "\"", context());
     }
     ++at_;
 }
+
+void ReportReader::key(const std::string& echo) { key_read(fake::Call::read_key_echo, echo); }
+
+void ReportReader::key_no_echo() { key_read(fake::Call::read_key_no_echo, ""); }
 
 void ReportReader::end() {
     settle();

@@ -25,6 +25,8 @@ class ReportReader {
     std::string run();
     // The next request must be a key read that echoed this.
     void key(const std::string& echo);
+    // The next request must be a key read without echo.
+    void key_no_echo();
     // The program must end here, through INT 20h, with nothing after it.
     void end();
 
@@ -32,6 +34,7 @@ class ReportReader {
 
   private:
     void settle();
+    void key_read(fake::Call call, const std::string& echo);
     std::string actual_run();
 
     const std::vector<fake::Event>& log_;

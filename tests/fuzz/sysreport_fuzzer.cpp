@@ -1,13 +1,16 @@
 // The whole report over the scripted DOS, every answer taken from the fuzzer's bytes, checked
-// against the report's structure: four pages, a prompt and one key after each of the first three,
-// every label in its place, every value as DOS gave it, text from outside the program bounded by
-// its buffer, and the end through INT 20h.
+// against the report's structure: four pages, after each of the first three a pause (on the
+// screen a prompt and one key, an extended key's second character read unechoed), every label in
+// its place, every value as DOS gave it, text from outside the program bounded by its buffer, and
+// the end through INT 20h. A command tail other than blanks gets the help or the refusal alone.
 //
 // Input layout, front to back (missing bytes read as 0):
 //   flags: bit 0 refuses the directory, bit 1 refuses the country record, bit 2 fills the
 //          environment's whole segment with the next byte (or 1 when it is 0) before the block is
-//          written, so the block need not hold a double NUL
-//   fill byte
+//          written, so the block need not hold a double NUL; bits 3-4 choose standard output:
+//          the console, a file, NUL, or a refused request; bit 5 takes its device information
+//          word from the input instead; bit 6 gives a command tail
+//   fill byte; the device information word, with bit 5
 //   PSP segment (word), environment segment (word, stored at PSP:002C),
 //   bytes available (word, PSP:0006), 12 bytes stored at PSP:000A
 //   date: year (word), month, day, day of week; time: hour, minute, second, hundredths
@@ -15,15 +18,19 @@
 //   verify flag, break flag; version: major, minor, OEM, user number high byte and low word
 //   20 bytes of interrupt vectors 20h..24h (0000:0080)
 //   64 bytes of directory answer; 34 bytes of country record
-//   key count (its low 2 bits), that many keys
+//   key count (its low 3 bits), that many keys
+//   with bit 6, the tail's length (up to 126) and its bytes
 //   the rest: the environment block, from offset 0 of its segment
+#include "command_tail.h"
 #include "fake_dos.h"
 #include "fuzz_input.h"
 #include "report_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +44,15 @@ using fuzz::ReportReader;
 constexpr uint8_t refuse_directory = 1;
 constexpr uint8_t refuse_country = 2;
 constexpr uint8_t fill_environment = 4;
+constexpr unsigned output_shift = 3;
+constexpr uint8_t output_choice = 3 << output_shift;
+constexpr uint8_t output_word = 32;
+constexpr uint8_t command_tail = 64;
+
+constexpr uint16_t character_device = 0x0080;
+constexpr uint16_t null_device_bit = 0x0004;
+const std::optional<uint16_t> standard_outputs[] = {fake::console_device, fake::disk_file,
+                                                    fake::null_device, std::nullopt};
 
 const std::string crlf = "\r\n";
 const std::string failure_text = "Sorry, there is something wrong.";
@@ -45,6 +61,10 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     const uint8_t flags = in.byte();
     const uint8_t fill = in.byte();
     fake::Scenario scenario;
+    scenario.standard_output = standard_outputs[(flags & output_choice) >> output_shift];
+    if (flags & output_word) {
+        scenario.standard_output = in.word();
+    }
     scenario.psp_segment = in.word();
     const uint16_t environment_segment = in.word();
     const uint16_t bytes_available = in.word();
@@ -66,7 +86,10 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     if (flags & refuse_country) {
         scenario.country_info.reset();
     }
-    scenario.keys = in.text(in.byte() & 3u);
+    scenario.keys = in.text(in.byte() & 7u);
+    if (flags & command_tail) {
+        scenario.command_tail = in.text(in.byte() % (fuzz::longest_tail + 1));
+    }
     const std::string environment = in.rest();
 
     fake::reset(scenario);
@@ -83,6 +106,8 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     memory.write_bytes(scenario.psp_segment, 0x000A, psp_addresses.data(), 12);
     memory.write_word(scenario.psp_segment, 0x002C, environment_segment);
     memory.write_bytes(0, 0x0080, vectors.data(), 20);
+    // Last, so that whatever else lies where the prefix does, it ends its tail with a CR.
+    fuzz::lay_out_tail(scenario.psp_segment, scenario.command_tail);
     return scenario;
 }
 
@@ -137,8 +162,8 @@ void page_one(ReportReader& report, const fake::Scenario& scenario) {
     report.text(month_or_unknown(scenario.date.month));
     report.chars(" " + decimal(scenario.date.day) + ", " + decimal(scenario.date.year) + "     " +
                  decimal(scenario.time.hour) + ":" + decimal(scenario.time.minute) + ":" +
-                 decimal(scenario.time.second) + "." + decimal(scenario.time.hundredths) + crlf +
-                 crlf);
+                 decimal(scenario.time.second) + "." + (scenario.time.hundredths < 10 ? "0" : "") +
+                 decimal(scenario.time.hundredths) + crlf + crlf);
     report.text("Program Segment Address is at          : ");
     report.chars(hex_word(psp) + "H" + crlf);
     report.text("Environment Space begins at            : ");
@@ -305,13 +330,34 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
                                : "       Currency symbol immediately precedes amount\r\n");
 }
 
-void pause(ReportReader& report, const fake::Scenario& scenario, size_t key_number) {
-    report.chars(crlf);
-    report.text("Press any key to continue.....");
-    report.key(key_number < scenario.keys.size() ? scenario.keys.substr(key_number, 1) : "");
+// The screen, or where DOS cannot tell: only there does the report clear and pause.
+bool to_screen(const fake::Scenario& scenario) {
+    return !scenario.standard_output ||
+           (*scenario.standard_output & (character_device | null_device_bit)) == character_device;
+}
+
+void clear_screen(ReportReader& report) {
     for (int line = 0; line < 25; ++line) {
         report.chars(crlf);
     }
+}
+
+// On the screen a prompt and a key; a 0 (an extended key, or the end of the keys) has its second
+// character read unechoed.
+void pause(ReportReader& report, const fake::Scenario& scenario, size_t& next_key) {
+    report.chars(crlf);
+    if (!to_screen(scenario)) {
+        return;
+    }
+    report.text("Press any key to continue.....");
+    const std::string key = scenario.keys.substr(std::min(next_key, scenario.keys.size()), 1);
+    ++next_key;
+    report.key(key);
+    if (key.empty() || key[0] == '\0') {
+        report.key_no_echo();
+        ++next_key;
+    }
+    clear_screen(report);
 }
 
 void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
@@ -319,15 +365,19 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     if (!ending.ended) {
         fuzz::fail("the report did not end the program", report.context());
     }
-    for (int line = 0; line < 25; ++line) {
-        report.chars(crlf);
+    if (fake::count(fake::Call::get_device_info) != 1) {
+        fuzz::fail("standard output not asked about once", report.context());
     }
+    if (to_screen(scenario)) {
+        clear_screen(report);
+    }
+    size_t next_key = 0;
     page_one(report, scenario);
-    pause(report, scenario, 0);
+    pause(report, scenario, next_key);
     page_two(report, scenario);
-    pause(report, scenario, 1);
+    pause(report, scenario, next_key);
     page_three(report, scenario);
-    pause(report, scenario, 2);
+    pause(report, scenario, next_key);
     page_four(report, scenario);
     report.end();
 }
@@ -338,6 +388,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const fake::Scenario scenario = scenario_from(in);
     const fake::Ending ending = fake::run_program();
-    check_report(scenario, ending);
+    const fuzz::TailAnswer answer = fuzz::answer_to(scenario.command_tail);
+    if (answer == fuzz::TailAnswer::run) {
+        check_report(scenario, ending);
+    } else {
+        fuzz::check_answer(answer, program_help, scenario.psp_segment,
+                           scenario.command_tail.size());
+    }
     return 0;
 }

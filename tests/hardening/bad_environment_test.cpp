@@ -49,11 +49,16 @@ size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Four pages, three pauses, and page 4 closed by the country lines or the failure text.
-void expect_whole_report(const ProcessResult& result) {
+// Four pages and page 4 closed by the country lines or the failure text. On a terminal three
+// pauses with their prompts; through a pipe none, and no clearing line ends.
+void expect_whole_report(const ProcessResult& result, bool on_terminal = false) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(count_of(result.out, linux_text("\r\n" + prompt)), 3u);
+    EXPECT_EQ(count_of(result.out, prompt), on_terminal ? 3u : 0u);
+    EXPECT_EQ(count_of(result.out, linux_text("\r\n" + prompt)), on_terminal ? 3u : 0u);
+    if (!on_terminal) {
+        EXPECT_EQ(result.out.find(linux_text("\r\n\r\n\r\n")), std::string::npos);
+    }
     const size_t last_page = result.out.rfind(linux_text("Country Dependent Information:\r\n"));
     ASSERT_NE(last_page, std::string::npos);
     const std::string tail = result.out.substr(last_page);
@@ -79,37 +84,6 @@ ProcessOptions plain_options() {
 
 // --- Standard input ---
 
-TEST(BadStandardInput, ClosedAtItsEndOrShortOfKeysTheReportStillRunsThrough) {
-    char keys[] = "/tmp/hardening-keysXXXXXX";
-    const int fd = mkstemp(keys);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "a", 1), 1);
-    close(fd);
-    for (const std::string& input : {std::string(), std::string("/dev/null"), std::string(keys)}) {
-        SCOPED_TRACE("input '" + input + "'");
-        auto options = plain_options();
-        options.input_path = input;
-        const ProcessResult result = run_process({SYSREPORT_PATH}, options);
-        expect_whole_report(result);
-        // Only a key that was there is echoed.
-        EXPECT_EQ(count_of(result.out, linux_text(prompt + "a\r\n")), input == keys ? 1u : 0u);
-    }
-    unlink(keys);
-}
-
-TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
-    const hardening::TerminalRun run =
-        hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "y", "z"});
-    ASSERT_FALSE(run.timed_out) << run.screen;
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    for (const char* echoed : {"x", "y", "z"}) {
-        EXPECT_EQ(count_of(run.screen, prompt + echoed), 1u) << echoed;
-    }
-    EXPECT_NE(run.screen.find("Country Dependent Information:"), std::string::npos);
-    EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
-}
-
 // What the screen shows right after each prompt, up to the line end.
 std::vector<std::string> echoes_after(const std::string& screen, const std::string& shown) {
     std::vector<std::string> echoes;
@@ -120,9 +94,69 @@ std::vector<std::string> echoes_after(const std::string& screen, const std::stri
     return echoes;
 }
 
+// The screen as the program wrote it, without the CR the terminal puts before each LF.
+ProcessResult as_result(const hardening::TerminalRun& run) {
+    ProcessResult result;
+    result.exit_code = run.exit_code;
+    result.signal = run.signal;
+    result.out = linux_text(run.screen);
+    result.err = run.err;
+    return result;
+}
+
+// Redirected input read at the pauses of a report on the terminal: at its end each read, the
+// extended key's second one too, gives 0 at once, so the pauses go on without a key.
+TEST(BadStandardInput, ClosedAtItsEndOrShortOfKeysTheReportStillRunsThrough) {
+    char keys[] = "/tmp/hardening-keysXXXXXX";
+    const int fd = mkstemp(keys);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "a", 1), 1);
+    close(fd);
+    for (const std::string& input : {std::string(), std::string("/dev/null"), std::string(keys)}) {
+        SCOPED_TRACE("input '" + input + "'");
+        const hardening::TerminalRun run =
+            hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {}, input);
+        ASSERT_FALSE(run.timed_out) << run.screen;
+        const ProcessResult result = as_result(run);
+        expect_whole_report(result, true);
+        // Only a key that was there is echoed.
+        EXPECT_EQ(echoes_after(result.out, prompt),
+                  (std::vector<std::string>{input == keys ? "a" : "", "", ""}));
+
+        auto options = plain_options();
+        options.input_path = input;
+        expect_whole_report(run_process({SYSREPORT_PATH}, options));
+    }
+    unlink(keys);
+}
+
+// On the screen the report opens with 25 line ends, and each pause prompts, echoes its key and
+// clears the screen with 25 more.
+TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
+    const hardening::TerminalRun run =
+        hardening::run_on_terminal(SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "y", "z"});
+    ASSERT_FALSE(run.timed_out) << run.screen;
+    const ProcessResult result = as_result(run);
+    expect_whole_report(result, true);
+    const std::string line_ends(25, '\n');
+    EXPECT_TRUE(result.out.starts_with(line_ends + "Program Started : ")) << result.out;
+    const std::pair<const char*, const char*> pauses[] = {
+        {"x", "Current logged drive is"},
+        {"y", "Interrupt Vector Addresses:"},
+        {"z", "Country Dependent Information:"},
+    };
+    for (const auto& [echoed, next_page] : pauses) {
+        EXPECT_EQ(count_of(result.out, "\n\n" + prompt + echoed + line_ends + next_page), 1u)
+            << echoed;
+    }
+    EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
+}
+
 // Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
 // several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
-// nothing, as DOS shows nothing for an extended key; a character is echoed whole.
+// nothing, as DOS shows nothing for an extended key; a character is echoed whole. A key is typed
+// only at its own prompt, so a plain key after an extended one is echoed at the next pause only
+// if that pause waited for it rather than taking the extended key's second character.
 TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
     struct Case {
         std::vector<std::string> keys;
@@ -131,6 +165,8 @@ TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
     const Case cases[] = {
         {{"\x1b[A", "\x1bOP", "\xc3\xa9"}, {"", "", "\xc3\xa9"}}, // up arrow, F1, e acute
         {{"\x1b[15~", "\x1b", "\x1b[[A"}, {"", "", ""}}, // F5, Esc alone, F1 of the Linux console
+        {{"\x1b[B", "p", "\x1b[24~"}, {"", "p", ""}},    // down arrow, p, F12
+        {{std::string(1, '\0'), "q", "\x1bOD"}, {"", "q", ""}}, // Ctrl-Space, q, left arrow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.front());

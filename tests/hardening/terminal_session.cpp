@@ -40,7 +40,8 @@ bool same_line_discipline(const struct termios& a, const struct termios& b) {
 }
 
 TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
-                            const std::string& prompt, const std::vector<std::string>& keys) {
+                            const std::string& prompt, const std::vector<std::string>& keys,
+                            const std::optional<std::string>& input_path) {
     TerminalRun run;
     int master = -1;
     int slave = -1;
@@ -61,6 +62,11 @@ TerminalRun run_on_terminal(const std::string& path, const std::vector<std::stri
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
+        if (input_path && input_path->empty()) {
+            close(STDIN_FILENO);
+        } else if (input_path) {
+            dup2(open(input_path->c_str(), O_RDONLY), STDIN_FILENO);
+        }
         dup2(err_pipe[1], STDERR_FILENO);
         close(master);
         close(slave);

@@ -2,6 +2,7 @@
 // output, typing a key each time a prompt appears, as a user at the console would.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -18,8 +19,11 @@ struct TerminalRun {
     bool timed_out = false;
 };
 
+// Standard input is the terminal unless input_path names a file to read instead; an empty one
+// leaves standard input closed.
 TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
-                            const std::string& prompt, const std::vector<std::string>& keys);
+                            const std::string& prompt, const std::vector<std::string>& keys,
+                            const std::optional<std::string>& input_path = std::nullopt);
 
 // The settings a program must put back: line editing, echo, signals and input mapping.
 bool same_line_discipline(const struct termios& a, const struct termios& b);

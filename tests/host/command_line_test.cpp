@@ -25,13 +25,16 @@ using test_support::write_text;
 struct Program {
     const char* name;
     const char* path;
-    bool keeps_state;
+    // The lines of the program's own help ahead of its DOS synopsis, in Linux's line ends.
+    const char* description;
 };
 
 constexpr Program programs[] = {
-    {"sysreport", SYSREPORT_PATH, false},
-    {"comswap", COMSWAP_PATH, true},
-    {"comrestore", COMRESTORE_PATH, true},
+    {"sysreport", SYSREPORT_PATH,
+     "Reports on the running DOS system in four pages, pausing between them only\n"
+     "on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\n"},
+    {"comswap", COMSWAP_PATH, "Swaps COM1 and COM2 until COMRESTR.\n"},
+    {"comrestore", COMRESTORE_PATH, "Puts COM1 and COM2 back.\n"},
 };
 
 const std::string state_name = "dostools-bios-area";
@@ -49,30 +52,38 @@ bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST(CommandLine, HelpSaysWhatTheProgramDoesAndWhereToReadMore) {
+// The help is the usage line, the program's own description, then a note on the simulated machine
+// and its state file, the options and the manual page, alike for every program but for its name.
+TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) {
     ScratchDirectory runtime;
+    std::vector<std::string> notes;
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
         const ProcessResult result = run(program, {"--help"}, runtime.path());
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.err, "");
         const std::string& out = result.out;
-        EXPECT_EQ(out.rfind(std::string("Usage: ") + program.name + " [--help | --version]\n", 0),
-                  0u)
-            << out;
-        EXPECT_TRUE(has(out, "The program takes no arguments.\n")) << out;
-        EXPECT_TRUE(has(out, "simulated")) << out;
-        EXPECT_TRUE(out.ends_with(std::string("Manual: man 1 ") + program.name + "\n")) << out;
+        const std::string head =
+            std::string("Usage: ") + program.name + " [--help | --version]\n" + program.description;
+        ASSERT_EQ(out.substr(0, head.size()), head) << out;
+        EXPECT_FALSE(has(out, "[/?]")) << "the DOS synopsis was shown";
+        EXPECT_FALSE(has(out, "\r")) << out;
         EXPECT_FALSE(has(out, "Press any key")) << "the report ran";
-        EXPECT_FALSE(has(out, "\nCOM1: and COM2: vectors")) << "the tool ran";
-        // The state file as this environment places it, for the tools that keep one.
-        EXPECT_EQ(has(out, "  " + (runtime.path() / state_name).string() + "\n"),
-                  program.keeps_state)
-            << out;
-        if (!program.keeps_state) {
-            EXPECT_TRUE(has(out, "whole environment")) << out;
-        }
+        EXPECT_FALSE(has(out, "vectors switched") || has(out, "vectors restored"))
+            << "the tool ran";
+        const std::string manual = std::string("Manual: man 1 ") + program.name + "\n";
+        ASSERT_TRUE(out.ends_with(manual)) << out;
+        std::string note = out.substr(head.size(), out.size() - head.size() - manual.size());
+        EXPECT_TRUE(note.starts_with("\n")) << note;
+        EXPECT_TRUE(has(note, "simulated")) << note;
+        EXPECT_TRUE(has(note, "takes no arguments")) << note;
+        EXPECT_TRUE(has(note, "  --help ") && has(note, "  --version ")) << note;
+        // The state file as this environment places it.
+        EXPECT_TRUE(has(note, "\n  " + (runtime.path() / state_name).string() + "\n")) << note;
+        notes.push_back(note);
     }
+    EXPECT_EQ(notes[1], notes[0]);
+    EXPECT_EQ(notes[2], notes[0]);
 }
 
 TEST(CommandLine, VersionIsTheNameAndTheProjectsVersion) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -23,16 +25,8 @@ using test_support::linux_text;
 using test_support::run_process;
 using test_support::ScratchDirectory;
 
-// DOS line ends; the expectations below are written as the program writes them on DOS, and
-// compared in the form the host console passes on.
-std::string line_ends(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += "\r\n";
-    }
-    return text;
-}
-
+// The expectations below are written as the program writes them on DOS, and compared in the form
+// the host console passes on.
 test_support::ProcessOptions controlled_environment() {
     test_support::ProcessOptions options;
     options.environment = {"A=1", "B=x$y"};
@@ -40,22 +34,23 @@ test_support::ProcessOptions controlled_environment() {
     return options;
 }
 
+// Through a pipe the report has neither the opening 25 line ends nor prompts: each pause is only
+// its empty line.
 TEST(HostSysreport, PageOneFromTheProcessEnvironment) {
     const auto result = run_process({SYSREPORT_PATH}, controlled_environment());
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
 
     const std::string& out = result.out;
-    const std::string opening = linux_text(line_ends(25));
-    ASSERT_EQ(out.substr(0, opening.size()), opening);
-    const size_t clock_end = out.find('\n', opening.size());
+    const size_t clock_end = out.find('\n');
     ASSERT_NE(clock_end, std::string::npos);
-    const std::string start_line = out.substr(opening.size(), clock_end - opening.size());
+    const std::string start_line = out.substr(0, clock_end);
+    // Hour, minutes and seconds without leading zeros, hundredths always two digits.
     EXPECT_TRUE(std::regex_match(
         start_line, std::regex("Program Started : (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                                "([1-9]|[12][0-9]|3[01]), 2[0-9]{3}     "
-                               "([0-9]|1[0-9]|2[0-3]):[1-5]?[0-9]:[1-5]?[0-9]\\.[1-9]?[0-9]")))
+                               "([0-9]|1[0-9]|2[0-3]):[1-5]?[0-9]:[1-5]?[0-9]\\.[0-9]{2}")))
         << start_line;
 
     // The block "A=1\0B=x$y\0\0", the count word and "C:\SYSREPOR.COM\0" take two paragraphs;
@@ -73,10 +68,41 @@ TEST(HostSysreport, PageOneFromTheProcessEnvironment) {
                    "\r\n"
                    "Bytes left in current segment          : FEF0H\r\n"
                    "\r\n"
-                   "Press any key to continue....." +
-                   line_ends(25));
+                   "Current logged drive is ");
     EXPECT_EQ(out.substr(clock_end, page_one_rest.size()), page_one_rest);
     EXPECT_EQ(out.find('\r'), std::string::npos) << "a CR LF pair was passed on as it is";
+}
+
+// The start time is the host clock's, to the hundredth: between readings taken before and after.
+TEST(HostSysreport, StartTimeIsTheHostClocksToTheHundredth) {
+    auto options = controlled_environment();
+    options.environment.push_back("TZ=UTC0");
+    struct timespec before, after;
+    clock_gettime(CLOCK_REALTIME, &before);
+    const auto result = run_process({SYSREPORT_PATH}, options);
+    clock_gettime(CLOCK_REALTIME, &after);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::smatch time;
+    const std::string first_line = result.out.substr(0, result.out.find('\n'));
+    ASSERT_TRUE(std::regex_search(first_line, time,
+                                  std::regex("     ([0-9]+):([0-9]+):([0-9]+)\\.([0-9]{2})$")))
+        << first_line;
+    // Hundredths of the day, in UTC; a run across midnight counts on into the next day.
+    constexpr long long day = 24 * 60 * 60 * 100;
+    const auto hundredths = [](const struct timespec& at) {
+        return (at.tv_sec % (24 * 60 * 60)) * 100 + at.tv_nsec / 10'000'000;
+    };
+    long long shown =
+        ((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 + std::stoll(time[3])) * 100 +
+        std::stoll(time[4]);
+    const long long earliest = hundredths(before);
+    long long latest = hundredths(after);
+    if (latest < earliest) {
+        latest += day;
+        shown += shown < earliest ? day : 0;
+    }
+    EXPECT_GE(shown, earliest) << first_line;
+    EXPECT_LE(shown, latest) << first_line;
 }
 
 // Only the CR LF pair is a line end: a CR of the listed text stays, even just before one.
@@ -96,29 +122,6 @@ TEST(HostSysreport, CarriageReturnsOfTheEnvironmentStayAsTheyAre) {
         << result.out;
 }
 
-TEST(HostSysreport, EndsWithoutInputAtAll) {
-    auto options = controlled_environment();
-    options.input_path = "";
-    const auto result = run_process({SYSREPORT_PATH}, options);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("Press any key to continue....."), std::string::npos);
-}
-
-TEST(HostSysreport, EchoesTheKeyReadFromRedirectedInput) {
-    char path[] = "/tmp/sysreport-keysXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "q", 1), 1);
-    close(fd);
-    auto options = controlled_environment();
-    options.input_path = path;
-    const auto result = run_process({SYSREPORT_PATH}, options);
-    unlink(path);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.out.find(linux_text("Press any key to continue.....q\r\n")),
-              std::string::npos);
-}
-
 TEST(HostSysreport, FullOutputDeviceIsAFailureNotSuccess) {
     auto options = controlled_environment();
     options.output_path = "/dev/full";
@@ -129,23 +132,76 @@ TEST(HostSysreport, FullOutputDeviceIsAFailureNotSuccess) {
         << result.err;
 }
 
-const std::string pause_break = linux_text("\r\nPress any key to continue....." + line_ends(25));
+// The first lines of pages 2 to 4.
+const std::string page_starts[] = {"Current logged drive is ", "Interrupt Vector Addresses:\n",
+                                   "Country Dependent Information:\n"};
 
-// The report after its opening 25 line ends, cut at each pause.
+// The report as written to a file or a pipe, cut at each pause, which is only an empty line;
+// empty when a page is not where it should be.
 std::vector<std::string> pages_of(const std::string& out) {
     std::vector<std::string> pages;
-    const std::string opening = linux_text(line_ends(25));
-    if (out.compare(0, opening.size(), opening) != 0) {
-        return pages;
-    }
-    size_t start = opening.size();
-    for (size_t at = out.find(pause_break, start); at != std::string::npos;
-         at = out.find(pause_break, start)) {
-        pages.push_back(out.substr(start, at - start));
-        start = at + pause_break.size();
+    size_t start = 0;
+    for (const std::string& page_start : page_starts) {
+        const size_t at = out.find("\n\n" + page_start, start);
+        if (at == std::string::npos) {
+            return {};
+        }
+        pages.push_back(out.substr(start, at + 1 - start));
+        start = at + 2;
     }
     pages.push_back(out.substr(start));
     return pages;
+}
+
+// Where no one reads as it is written, the report runs straight through: no prompt and no
+// clearing line ends are written, and no key is read. Keys waiting on standard input stay there,
+// a pipe's for the next reader and a file's at its start.
+TEST(HostSysreport, ToAFileAPipeOrNulItRunsStraightThroughAndReadsNoKey) {
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path().string().empty());
+    const std::string report = (scratch.path() / "report").string();
+    const std::string keys = (scratch.path() / "keys").string();
+    test_support::write_text(keys, "xyz");
+    for (const std::string& output : {report, std::string(), std::string("/dev/null")}) {
+        for (const bool keys_in_a_pipe : {true, false}) {
+            SCOPED_TRACE("output '" + output +
+                         (keys_in_a_pipe ? "', keys in a pipe" : "', keys in a file"));
+            int waiting[2] = {-1, -1};
+            if (keys_in_a_pipe) {
+                ASSERT_EQ(pipe(waiting), 0);
+                ASSERT_EQ(write(waiting[1], "xyz", 3), 3);
+                close(waiting[1]);
+            } else {
+                waiting[0] = open(keys.c_str(), O_RDONLY);
+                ASSERT_GE(waiting[0], 0);
+            }
+            auto options = controlled_environment();
+            options.output_path = output;
+            const int input = waiting[0];
+            options.in_child = [input] { dup2(input, STDIN_FILENO); };
+            const auto result = run_process({SYSREPORT_PATH}, options);
+            EXPECT_EQ(result.exit_code, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+
+            if (keys_in_a_pipe) {
+                char left[8];
+                const ssize_t got = read(input, left, sizeof left);
+                EXPECT_EQ(std::string(left, got > 0 ? static_cast<size_t>(got) : 0), "xyz");
+            } else {
+                EXPECT_EQ(lseek(input, 0, SEEK_CUR), 0);
+            }
+            close(input);
+
+            if (output == "/dev/null") {
+                continue;
+            }
+            const std::string out = output.empty() ? result.out : test_support::read_text(output);
+            EXPECT_TRUE(out.starts_with("Program Started : ")) << out;
+            EXPECT_EQ(out.find("Press"), std::string::npos) << out;
+            EXPECT_EQ(out.find("\n\n\n"), std::string::npos) << out;
+            EXPECT_EQ(pages_of(out).size(), 4u) << out;
+        }
+    }
 }
 
 std::vector<std::string> lines_of(const std::string& page) {
