@@ -76,7 +76,7 @@ TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) 
         std::string note = out.substr(head.size(), out.size() - head.size() - manual.size());
         EXPECT_TRUE(note.starts_with("\n")) << note;
         EXPECT_TRUE(has(note, "simulated")) << note;
-        EXPECT_TRUE(has(note, "takes no arguments")) << note;
+        EXPECT_TRUE(has(note, "Lines end in LF")) << note;
         EXPECT_TRUE(has(note, "  --help ") && has(note, "  --version ")) << note;
         // The state file as this environment places it.
         EXPECT_TRUE(has(note, "\n  " + (runtime.path() / state_name).string() + "\n")) << note;
