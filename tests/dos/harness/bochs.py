@@ -102,7 +102,9 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    takes_serial_line = True
+    # COM1 in "term" mode has not yet carried the line: a boot with it hangs before the report
+    # on COM1 ends, so the Bochs boots run without it.
+    takes_serial_line = False
     machine = "Bochs"
     # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
     # as long.
