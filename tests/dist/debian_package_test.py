@@ -167,8 +167,10 @@ def check_programs(checks, parsed, root, scratch):
     built = run_program(os.path.abspath(parsed.sysreport), environment, scratch)
     checks.equal("packaged sysreport's exit code and errors", (packaged[0], packaged[2]), (0, b""))
     start = re.compile(rb"Program Started : [^\r\n]*")
-    checks.true("packaged sysreport writes the four pages",
-                packaged[1].count(b"Press any key to continue") == 3
+    # To a pipe the report runs straight through: no prompt, no key read.
+    checks.true("packaged sysreport writes the four pages to a pipe without a pause",
+                b"Press any key" not in packaged[1]
+                and packaged[1].startswith(b"Program Started : ")
                 and b"Country Dependent Information:" in packaged[1])
     checks.equal("packaged sysreport's report, start time aside, against the build's",
                  start.sub(b"", packaged[1]), start.sub(b"", built[1]))

@@ -20,6 +20,7 @@ crash (another reason) or a reset (a second reset in the log).
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
+                line=serial_line.SerialLine(b"x"),      # the far end of COM1 (else none)
                 timeout=120)                            # seconds (the default); a hung boot fails
     report = session.read("REPORT.TXT")                 # from B: of the last boot, or
     config = session.read("CONFIG.SYS", drive="A")      # from its A:
@@ -40,6 +41,7 @@ import struct
 import subprocess
 import termios
 import time
+import tty
 
 from harness.boot_disk import FloppyPairSession
 from harness.common import fail, unavailable
@@ -100,6 +102,9 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
+    # COM1 in "term" mode has not yet carried the line: a boot with it hangs before the report
+    # on COM1 ends, so the Bochs boots run without it.
+    takes_serial_line = False
     machine = "Bochs"
     # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
     # as long.
@@ -123,12 +128,19 @@ class Session(FloppyPairSession):
         with open(self._debugger_commands, "w", encoding="ascii") as file:
             file.write(DEBUGGER_COMMANDS)
 
-    def _boot(self, drive_a, output_disk, timeout, serial_ports=2):
+    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
         if not 0 <= serial_ports <= SERIAL_PORTS:
             raise ValueError(f"serial_ports must be 0 to {SERIAL_PORTS}, not {serial_ports}")
+        # The far end of COM1, when line plays it: a raw pseudo-terminal, Bochs's "term" mode.
+        line_end = None
+        modes = ["mode=null"] * serial_ports
+        if line:
+            line_end, line_side = os.openpty()
+            tty.setraw(line_side)
+            modes[0] = f"mode=term, dev={os.ttyname(line_side)}"
         serial_lines = "\n".join(
             f"com{number}: enabled={int(number <= serial_ports)}"
-            + (", mode=null" if number <= serial_ports else "")
+            + (", " + modes[number - 1] if number <= serial_ports else "")
             for number in range(1, SERIAL_PORTS + 1))
         with open(self._config, "w", encoding="utf-8") as file:
             file.write(CONFIG.format(bios=BIOS, vga_bios=VGA_BIOS, drive_a=drive_a,
@@ -137,7 +149,12 @@ class Session(FloppyPairSession):
         if os.path.exists(self._log):
             os.remove(self._log)
         command = [self.bochs, "-q", "-f", self._config, "-rc", self._debugger_commands]
-        status = self._run_on_terminal(command, timeout)
+        try:
+            status = self._run_on_terminal(command, timeout, line, line_end)
+        finally:
+            if line:
+                os.close(line_end)
+                os.close(line_side)
         log = self._read_log()
         panics = [line for line in log if PANIC_MARK in line]
         resets = [line for line in log if RESET_MARK in line]
@@ -150,10 +167,11 @@ class Session(FloppyPairSession):
                  f"crash that rebooted it?); its resets, the first at power-on:\n"
                  f"{''.join(resets) or '(none logged)'}")
 
-    def _run_on_terminal(self, command, timeout):
+    def _run_on_terminal(self, command, timeout, line=None, line_end=None):
         """Runs Bochs with a pseudo-terminal as its terminal, reading all it writes there until
-        it exits; its exit status. A boot that outlasts timeout kills that Bochs, and only it,
-        and fails the test."""
+        it exits, and line (serial_line.SerialLine) playing the far end of COM1 at line_end; its
+        exit status. A boot that outlasts timeout kills that Bochs, and only it, and fails the
+        test."""
         terminal, bochs_side = os.openpty()
         fcntl.ioctl(bochs_side, termios.TIOCSWINSZ, struct.pack("HHHH", *SCREEN, 0, 0))
         try:
@@ -162,8 +180,10 @@ class Session(FloppyPairSession):
         finally:
             os.close(bochs_side)
         deadline = time.monotonic() + timeout
+        if line:
+            os.write(line_end, line.start())
         try:
-            while self._drain(terminal, deadline - time.monotonic()):
+            while self._drain(terminal, deadline - time.monotonic(), line, line_end):
                 pass
             if time.monotonic() >= deadline:
                 process.kill()
@@ -181,14 +201,19 @@ class Session(FloppyPairSession):
             os.close(terminal)
 
     @staticmethod
-    def _drain(terminal, seconds):
-        """Reads what Bochs wrote to its terminal, waiting up to seconds; False once the time is
-        up or Bochs has closed the terminal (on Linux a read then fails with EIO)."""
+    def _drain(terminal, seconds, line=None, line_end=None):
+        """Reads what Bochs wrote to its terminal, and to COM1 for line, waiting up to seconds;
+        False once the time is up or Bochs has closed the terminal (on Linux a read then fails
+        with EIO)."""
         if seconds <= 0:
             return False
-        ready, _, _ = select.select([terminal], [], [], seconds)
+        ready, _, _ = select.select([terminal, *([line_end] if line else [])], [], [], seconds)
         if not ready:
             return False
+        if line_end in ready:
+            os.write(line_end, line.take(os.read(line_end, 65536)))
+        if terminal not in ready:
+            return True
         try:
             return bool(os.read(terminal, 65536))
         except OSError:

@@ -15,9 +15,11 @@ Failures end the test through common.fail().
 """
 
 import os
+import select
 import shutil
 import subprocess
 import tempfile
+import time
 from dataclasses import dataclass
 
 from harness.common import POWER_ON_COM_TABLE, fail, unavailable
@@ -31,11 +33,15 @@ class Dos:
     name: str
     # The cache variable of the build that names its floppy.
     image_variable: str
+    # As machine.Session has it.
+    ctty_reaches_programs: bool
 
 
+# SvarCOM, the shell of the Enhanced DR-DOS floppy, takes CTTY for its own output alone: a
+# program it starts still has the screen and keyboard.
 DOSES = {
-    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE"),
-    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE"),
+    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE", True),
+    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False),
 }
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
@@ -83,6 +89,8 @@ class BootSession:
     boots = True
     runs_386_code = True
     bios_com_table = POWER_ON_COM_TABLE
+    # A machine with a COM1 for serial_line sets it.
+    takes_serial_line = False
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60
 
@@ -117,6 +125,10 @@ class BootSession:
     @property
     def name(self):
         return f"{self.dos.name} {self.where} {self.machine}"
+
+    @property
+    def ctty_reaches_programs(self):
+        return self.dos.ctty_reaches_programs
 
     def write(self, name, data, drive=None):
         """A file for A:\\ (or the output drive) of every later boot."""
@@ -179,6 +191,33 @@ class BootSession:
         except subprocess.TimeoutExpired:
             fail(f"{self.dos.name} under {emulator} did not reach the end of AUTOEXEC.BAT within "
                  f"{timeout} s (a hung boot or program); that {emulator} was killed")
+
+    def _emulate_with_line(self, command, timeout, emulator, line):
+        """As _emulate(), with the emulator's standard input and output the far end of its COM1,
+        played by line (serial_line.SerialLine); its errors come back as stderr."""
+        process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        deadline = time.monotonic() + timeout
+        try:
+            os.write(process.stdin.fileno(), line.start())
+            while True:
+                ready, _, _ = select.select([process.stdout], [], [],
+                                            max(0.0, deadline - time.monotonic()))
+                if not ready:
+                    fail(f"{self.dos.name} under {emulator} did not reach the end of "
+                         f"AUTOEXEC.BAT within {timeout} s (a hung boot or program; cues not "
+                         f"seen on COM1: {line.unanswered()}); that {emulator} was killed")
+                data = os.read(process.stdout.fileno(), 65536)
+                if not data:
+                    break
+                os.write(process.stdin.fileno(), line.take(data))
+            process.stdin.close()
+            stderr = process.stderr.read()
+            return subprocess.CompletedProcess(command, process.wait(), b"", stderr)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
     def _copy_in(self, image, staging_name, files):
         if not files:

@@ -8,8 +8,8 @@ STACKUSE.COM the stack of the first run of each program. With hooked, HOOK.COM i
 throughout and armed for the runs of COMSWAP and COMRESTR alone: messages, return codes and table
 must be the same.
 
-A sequence is a list of steps, each a Run, a SetTable or a Commands, with the four words (COM1,
-COM2, saved COM1, saved COM2) BDA.COM must show after it."""
+A sequence is a list of steps, each a Run, an Asked, a SetTable or a Commands, with the four
+words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after it."""
 
 from dataclasses import dataclass
 
@@ -52,6 +52,43 @@ class Run:
                      self.program.message)
         checks.equal(f"step {number}: return code of {name}", session.read(f"C{number:02d}.TXT"),
                      b"zero\r\n")
+
+
+# What each program writes when asked what it is ("/?" or "-?" first in its command tail), and
+# when refused any other tail.
+HELP = {
+    "SYSREPRT": b"Reports on the running DOS system in four pages, pausing between them only\r\n"
+                b"on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\r\n"
+                b"SYSREPRT [/?]  Returns 1 if refused.\r\n",
+    "COMSWAP": b"Swaps COM1 and COM2 until COMRESTR.\r\nCOMSWAP [/?]  Returns 1 if refused.\r\n",
+    "COMRESTR": b"Puts COM1 and COM2 back.\r\nCOMRESTR [/?]  Returns 1 if refused.\r\n",
+}
+REFUSED = b"Invalid argument; try /?\r\n"
+
+
+@dataclass(frozen=True)
+class Asked:
+    """A run with a command tail (its separator included): asked what it is, the program writes
+    its help and returns 0, else it writes REFUSED and returns 1; either way it leaves the four
+    words as they were, after."""
+    name: str
+    tail: str
+    after: tuple
+
+    @property
+    def help(self):
+        return self.tail.lstrip(" ")[:2] in ("/?", "-?")
+
+    def batch_lines(self, number, instruments, programs, output):
+        return [rf"{programs}\{self.name}{self.tail} > {output}\O{number:02d}.TXT",
+                *return_code_lines(rf"{output}\C{number:02d}.TXT", f"C{number:02d}")]
+
+    def check(self, checks, session, number):
+        what = f"step {number}: {self.name}{self.tail!r}"
+        checks.equal(f"{what}: output", session.read(f"O{number:02d}.TXT"),
+                     HELP[self.name] if self.help else REFUSED)
+        checks.equal(f"{what}: return code", session.read(f"C{number:02d}.TXT"),
+                     b"zero\r\n" if self.help else b"one\r\n")
 
 
 @dataclass(frozen=True)
@@ -123,11 +160,11 @@ def check_disk_work(checks, session, drives):
 
 # These follow machine_table_steps().
 STEPS = [
-    # A first run that finds COM1 at 0 records nothing that counts; the next run records again.
+    # A first run that finds COM1 at 0 records it as FFFFh, a record that counts and restores 0.
     SetTable((0x0000, 0x02F8, 0x0000, 0x0000)),
-    Run(SWAP, (0x02F8, 0x0000, 0x0000, 0x02F8)),
-    Run(SWAP, (0x0000, 0x02F8, 0x02F8, 0x0000)),
-    Run(RESTORE, (0x02F8, 0x0000, 0x02F8, 0x0000)),
+    Run(SWAP, (0x02F8, 0x0000, 0xFFFF, 0x02F8)),
+    Run(RESTORE, (0x0000, 0x02F8, 0xFFFF, 0x02F8)),
+    Run(SWAP, (0x02F8, 0x0000, 0xFFFF, 0x02F8)),
     # A fresh machine: record, swap, a second swap that changes nothing, restore.
     SetTable((0x03F8, 0x02F8, 0x0000, 0x0000)),
     Run(SWAP, (0x02F8, 0x03F8, 0x03F8, 0x02F8)),
@@ -146,20 +183,32 @@ STEPS = [
     SetTable((0x03F8, 0x02F8, 0x0000, 0x0000)),
     Run(RESTORE, (0x03F8, 0x02F8, 0x03F8, 0x02F8)),
     Run(SWAP, (0x02F8, 0x03F8, 0x03F8, 0x02F8)),
-    # Both entries 0: every run records again.
+    # Both entries 0: recorded as FFFFh and 0, the table left as it is.
     SetTable((0x0000, 0x0000, 0x0000, 0x0000)),
-    Run(SWAP, (0x0000, 0x0000, 0x0000, 0x0000)),
-    Run(RESTORE, (0x0000, 0x0000, 0x0000, 0x0000)),
+    Run(SWAP, (0x0000, 0x0000, 0xFFFF, 0x0000)),
+    Run(RESTORE, (0x0000, 0x0000, 0xFFFF, 0x0000)),
+    # A record of FFFFh found before any run stands for COM1 at 0.
+    SetTable((0x03F8, 0x02F8, 0xFFFF, 0x02F8)),
+    Run(RESTORE, (0x0000, 0x02F8, 0xFFFF, 0x02F8)),
+    Run(SWAP, (0x02F8, 0x0000, 0xFFFF, 0x02F8)),
     # COM2 at 0 with COM1 set: the record counts.
     SetTable((0x03F8, 0x0000, 0x0000, 0x0000)),
     Run(SWAP, (0x0000, 0x03F8, 0x03F8, 0x0000)),
     Run(RESTORE, (0x03F8, 0x0000, 0x03F8, 0x0000)),
+    # Asked what they are, or given any other tail, the programs touch nothing; the report
+    # writes no page. (SvarCOM passes a tab after the name as a space, so no tail here has one.)
+    SetTable((0x02F8, 0x03F8, 0x03F8, 0x02F8)),
+    *(Asked(name, tail, (0x02F8, 0x03F8, 0x03F8, 0x02F8))
+      for name, tail in (("SYSREPRT", " /?"), ("COMSWAP", " /?"), ("COMRESTR", " /?"),
+                         ("COMRESTR", "  -?X"), ("SYSREPRT", " /X"), ("COMSWAP", " /X"),
+                         ("COMRESTR", " X"))),
 ]
 
 
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
-PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM", "STACKUSE.COM", "HOOK.COM"]
+PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "SYSREPRT.COM", "BDA.COM", "STACKUSE.COM",
+            "HOOK.COM"]
 
 
 class Instruments:

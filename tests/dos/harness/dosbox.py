@@ -13,9 +13,12 @@ Without dosbox the test is skipped, and fails instead when CI=true.
 """
 
 import os
+import select
 import shutil
+import socket
 import subprocess
 import tempfile
+import time
 
 from harness.common import POWER_ON_COM_TABLE, fail, unavailable
 
@@ -50,7 +53,7 @@ disney=false
 [joystick]
 joysticktype=none
 [serial]
-serial1=dummy
+serial1={serial1}
 serial2=dummy
 serial3=disabled
 serial4=disabled
@@ -86,6 +89,9 @@ class Session:
     boots = False
     runs_386_code = True
     bios_com_table = POWER_ON_COM_TABLE
+    takes_serial_line = True
+    # Its shell has no CTTY.
+    ctty_reaches_programs = False
     # Seconds a run may take by default before it counts as hung.
     run_timeout = 60
 
@@ -118,9 +124,11 @@ class Session:
     def exists(self, name, drive=None):
         return os.path.isfile(self._path(name, drive))
 
-    def run(self, batch_lines, config_lines=(), timeout=None):
+    def run(self, batch_lines, config_lines=(), timeout=None, line=None):
         """Runs the lines as C:\\RUN.BAT, which ends with EXIT and so closes DOSBox. DOSBox boots
-        no DOS, so there is no CONFIG.SYS to take config_lines."""
+        no DOS, so there is no CONFIG.SYS to take config_lines. line (serial_line.SerialLine)
+        plays the far end of COM1, a null modem that DOSBox connects to the harness over TCP
+        (transparent: the bytes alone, no line states); else COM1 is a dummy."""
         if config_lines:
             raise ValueError(f"DOSBox boots no DOS to take CONFIG.SYS lines: {config_lines}")
         timeout = timeout or self.run_timeout
@@ -128,9 +136,19 @@ class Session:
         home = os.path.join(self._scratch.name, "home")
         os.makedirs(home, exist_ok=True)
         config = os.path.join(self._scratch.name, "dosbox.conf")
+        listener = None
+        serial1 = "dummy"
+        if line:
+            listener = socket.create_server(("127.0.0.1", 0))
+            serial1 = (f"nullmodem server:127.0.0.1 port:{listener.getsockname()[1]} "
+                       "transparent:1")
         with open(config, "w", encoding="ascii") as file:
-            file.write(CONFIG.format(drive=self.drive))
+            file.write(CONFIG.format(drive=self.drive, serial1=serial1))
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
+        if line:
+            with listener:
+                self._run_with_line(config, environment, timeout, line, listener)
+            return
         try:
             completed = subprocess.run(
                 [self.dosbox, "-conf", config],
@@ -144,6 +162,48 @@ class Session:
             fail(f"DOSBox did not finish the batch file within {timeout} s")
         if completed.returncode != 0:
             fail(f"DOSBox exited with {completed.returncode}:\n{completed.stderr.decode(errors='replace')}")
+
+    def _run_with_line(self, config, environment, timeout, line, listener):
+        """DOSBox until it exits, the harness answering on its COM1 meanwhile."""
+        errors = tempfile.TemporaryFile()
+        process = subprocess.Popen([self.dosbox, "-conf", config], env=environment,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=errors)
+        deadline = time.monotonic() + timeout
+        connection = None
+        connected = False
+        try:
+            while process.poll() is None:
+                if time.monotonic() >= deadline:
+                    fail(f"DOSBox did not finish the batch file within {timeout} s (cues not "
+                         f"seen on COM1: {line.unanswered()})")
+                ready, _, _ = select.select([connection or listener], [], [], 0.5)
+                if not ready:
+                    continue
+                if connection is None:
+                    connection, _ = listener.accept()
+                    connected = True
+                    connection.sendall(line.start())
+                    continue
+                data = connection.recv(65536)
+                if not data:
+                    connection.close()
+                    connection = None
+                    continue
+                connection.sendall(line.take(data))
+        finally:
+            if connection:
+                connection.close()
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            errors.seek(0)
+            stderr = errors.read()
+            errors.close()
+        if not connected:
+            fail("DOSBox never connected its COM1 to the harness")
+        if process.returncode != 0:
+            fail(f"DOSBox exited with {process.returncode}:\n{stderr.decode(errors='replace')}")
 
     def close(self):
         self._scratch.cleanup()

@@ -14,7 +14,7 @@ START_LINE = re.compile(
     r"(?P<month_name>Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
     r"(?P<day>[1-9]|[12][0-9]|3[01]), (?P<year>[1-9][0-9]{3})     "
     r"(?P<hour>[0-9]|1[0-9]|2[0-3]):(?P<minute>[1-5]?[0-9]):(?P<second>[1-5]?[0-9])"
-    r"\.(?P<hundredths>[1-9]?[0-9])"
+    r"\.(?P<hundredths>[0-9]{2})"
 )
 
 
@@ -247,13 +247,19 @@ def page_four(probe):
 PAGES = [page_one, page_two, page_three, page_four]
 
 
-def expected_after_start_line(probe, pages, keys):
-    """The report from the end of the start line on, for the first `pages` pages of the driver,
-    its pauses answered with `keys` from redirected input."""
-    echoes = probe.echoes_keys()
+def expected_after_start_line(probe, pages, echoes=None):
+    """The report from the end of the start line on, for the first `pages` pages of the driver.
+    echoes None: its output a file, where each pause leaves only its empty line; else on a
+    screen, each pause prompting, then what DOS echoed of its key (echoes[0] for the first), then
+    scrolling the page away."""
     text = ""
     for number, page in enumerate(PAGES[:pages], start=1):
         text += page(probe)
         if number < len(PAGES):
-            text += PROMPT + (chr(keys[number - 1]) if echoes else "") + SCROLL
+            text += CRLF if echoes is None else PROMPT + echoes[number - 1] + SCROLL
     return text.encode("latin-1")
+
+
+def opening(on_screen):
+    """What the report writes before its start line."""
+    return (SCROLL if on_screen else "").encode("ascii")

@@ -45,6 +45,11 @@ class Session(Protocol):
     runs_386_code: bool
     # COM1, COM2, saved COM1 and saved COM2 as the machine's BIOS leaves them.
     bios_com_table: tuple
+    # Whether run() takes line=, a serial_line.SerialLine playing the far end of COM1.
+    takes_serial_line: bool
+    # Whether a program the shell starts after CTTY COM1 has COM1 as its standard input and
+    # output.
+    ctty_reaches_programs: bool
 
     def write(self, name: str, data: bytes, drive: str | None = None) -> None:
         """A file for the next run."""

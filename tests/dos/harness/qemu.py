@@ -14,6 +14,7 @@ the isa-debug-exit device at port F4h.
     session.run([r"A:\\SYSREPRT < A:\\KEYS.TXT > B:\\REPORT.TXT"],
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
+                line=serial_line.SerialLine(b"x"),      # the far end of COM1 (else none)
                 timeout=60)                             # seconds; a hung boot fails the test
     report = session.read("REPORT.TXT")                 # from B: of the last boot, or
     config = session.read("CONFIG.SYS", drive="A")      # from its A:
@@ -40,6 +41,7 @@ class Session(FloppyPairSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
+    takes_serial_line = True
     machine = "QEMU"
 
     def __init__(self, dos, floppy, folders, programs, drive_b_image=None):
@@ -49,7 +51,7 @@ class Session(FloppyPairSession):
         super().__init__(dos, floppy, folders, programs, drive_b_image,
                          scratch_prefix="qemu-test-")
 
-    def _boot(self, drive_a, output_disk, timeout, serial_ports=2):
+    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
         command = [
             self.qemu, "-nodefaults", "-machine", "pc", "-accel", "tcg", "-cpu", "486", "-m", "16",
             "-vga", "std", "-display", "none", "-monitor", "none", "-nic", "none", "-no-reboot",
@@ -57,8 +59,13 @@ class Session(FloppyPairSession):
             "-drive", f"file={output_disk},if=floppy,index=1,format=raw",
             "-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
         ]
-        command += ["-serial", "null"] * serial_ports if serial_ports else ["-serial", "none"]
-        completed = self._emulate(command, timeout, "QEMU")
+        ports = ["stdio"] if line else []
+        ports += ["null"] * (serial_ports - len(ports))
+        command += [word for port in ports for word in ("-serial", port)] or ["-serial", "none"]
+        if line:
+            completed = self._emulate_with_line(command, timeout, "QEMU", line)
+        else:
+            completed = self._emulate(command, timeout, "QEMU")
         if completed.returncode != EXIT_STATUS:
             fail(f"QEMU exited with {completed.returncode} before AUTOEXEC.BAT reached "
                  f"{EXIT_HELPER} (a reset or a crash?):\n{completed.stderr.decode(errors='replace')}")

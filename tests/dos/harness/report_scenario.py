@@ -14,11 +14,19 @@ from dataclasses import dataclass
 
 from harness import expected_report
 from harness.common import Checks, Hook, StackMeter, return_code_lines
+from harness.serial_line import SerialLine
 
 DOLLAR_VARIABLE = "DOLLAR=a$b$"
 DOLLAR_DIRECTORY = "D$R"
-# One key a pause; a fourth would be left unread.
+# A key for each pause, which the report to a file must leave unread.
 KEYS = b"xyz"
+# Ends what COPY reads from COM1.
+END_OF_FILE = b"\x1a"
+# The keys the report on the line gets at its first prompt: an extended key as DOS gives it (0,
+# then the scan code of the up arrow, 'H'), then two plain keys, one a pause.
+LINE_KEYS = b"\0Hbc"
+# ECHOed around the report on the line, the end mark the cue for END_OF_FILE.
+LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
 
 
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
@@ -29,8 +37,11 @@ PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
 class ProbeAndReport:
     """One run of probe and report; HOOK.COM armed for the report when hooked."""
 
-    def __init__(self, folders, hooked, program_drive, output_drive):
+    def __init__(self, folders, hooked, program_drive, output_drive, line_input=False):
+        """line_input: the report to a file takes its input from COM1, where KEYS are typed
+        ahead, and COPY then reads them to LEFT.TXT."""
         self.programs, self.output = program_drive, output_drive
+        self.line_input = line_input
         self.hook = Hook(hooked, folders, program_drive, output_drive)
         self.stack = StackMeter(folders.layout("SYSREPRT"), "REP", self.hook, program_drive,
                                 output_drive)
@@ -41,6 +52,7 @@ class ProbeAndReport:
         # The probe's and STACKUSE's names are as long as the report's, and all run the same way
         # from the same place, so DOS gives them the same environment and program segment.
         programs, output = self.programs + "\\", self.output + "\\"
+        report_input = "COM1" if self.line_input else rf"{programs}KEYS.TXT"
         return [
             *self.hook.install(),
             f"SET {DOLLAR_VARIABLE}",
@@ -52,10 +64,11 @@ class ProbeAndReport:
             rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}PROBE.TXT",
             self.stack.fill(),
             *self.hook.arm(),
-            rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}REPORT.TXT",
+            rf"{programs}SYSREPRT < {report_input} > {output}REPORT.TXT",
             *return_code_lines(rf"{output}CODES.TXT", "REP"),
             *self.hook.disarm(),
             self.stack.measure(),
+            *([rf"COPY COM1 {output}LEFT.TXT > NUL"] if self.line_input else []),
         ]
 
     def check(self, checks, session, pages, label=""):
@@ -64,10 +77,58 @@ class ProbeAndReport:
         self.hook.check(checks, session, label)
         checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
         check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
+        if self.line_input:
+            checks.equal(label + "keys typed ahead on COM1, left unread by the report to a file",
+                         left_on_line(session, "LEFT.TXT"), KEYS)
         segment = self.stack.check(checks, session, label + "sysreport")
         if segment is not None:
             checks.equal(label + "segment of STACKUSE and the probe", segment, probe.one("psp")[0])
         return probe
+
+
+def left_on_line(session, name="LINELEFT.TXT"):
+    """What COPY read from COM1 up to END_OF_FILE, which COMMAND.COM of Enhanced DR-DOS copies
+    too and FreeDOS's does not."""
+    return session.read(name).removesuffix(END_OF_FILE)
+
+
+class LineReport:
+    """The report on a console: COM1, the harness at its far end (line), through CTTY COM1 where
+    the programs a shell starts take it, else with standard input and output redirected to COM1.
+    LINE_KEYS answer its first prompt, and COPY then finds none left."""
+
+    def __init__(self, session, program_drive, output_drive):
+        self.session = session
+        self.programs, self.output = program_drive, output_drive
+        self.line = SerialLine(KEYS + END_OF_FILE,
+                               [(expected_report.PROMPT.encode("ascii"), LINE_KEYS),
+                                (LINE_MARKS[1], END_OF_FILE)])
+
+    def batch_lines(self):
+        report = rf"{self.programs}\SYSREPRT"
+        codes = return_code_lines(rf"{self.output}\LINECODE.TXT", "LIN")
+        opening, end = (mark.decode("ascii").removesuffix("\r\n") for mark in LINE_MARKS)
+        if self.session.ctty_reaches_programs:
+            lines = ["CTTY COM1", f"ECHO {opening}", report, *codes, f"ECHO {end}", "CTTY CON"]
+        else:
+            lines = [f"ECHO {opening}> COM1", f"{report} < COM1 > COM1", *codes,
+                     f"ECHO {end}> COM1"]
+        return [*lines, rf"COPY COM1 {self.output}\LINELEFT.TXT > NUL"]
+
+    def check(self, checks, probe, label=""):
+        received = self.line.received
+        start = received.find(LINE_MARKS[0])
+        end = received.rfind(LINE_MARKS[1])
+        if start < 0 or end < start:
+            checks.true(f"{label}COM1 has no report between its marks: {received[:300]!r}", False)
+            return
+        # The 0 echoed as any key, its scan code read without echo.
+        echoes = [chr(key) if probe.echoes_keys() else "" for key in LINE_KEYS[:1] + LINE_KEYS[2:]]
+        label += "report on COM1: "
+        check_report(checks, probe, received[start + len(LINE_MARKS[0]):end],
+                     len(expected_report.PAGES), label, echoes)
+        checks.equal(label + "return code", self.session.read("LINECODE.TXT"), b"zero\r\n")
+        checks.equal(label + "keys left on COM1 after it", left_on_line(self.session), b"")
 
 
 def run(session, folders, hooked=False, pages=len(expected_report.PAGES)):
@@ -84,14 +145,24 @@ def run(session, folders, hooked=False, pages=len(expected_report.PAGES)):
 
 def one_run(session, folders, pages, hooked):
     """Probe and report in one session; pages: how many the report is checked on."""
+    # DOSBox's COM1 keeps no byte that no program waits for: the report to a file reads its keys
+    # from KEYS.TXT here, where this DOS echoes none.
+    with_line = session.takes_serial_line and not hooked and pages == len(expected_report.PAGES)
     run = ProbeAndReport(folders, hooked, session.program_drive, session.output_drive)
     session.write("KEYS.TXT", KEYS)
-    session.run(run.batch_lines())
+    console = LineReport(session, session.program_drive, session.output_drive)
+    if with_line:
+        session.run(run.batch_lines() + console.batch_lines(), line=console.line)
+    else:
+        session.run(run.batch_lines())
     checks = Checks()
-    run.check(checks, session, pages)
+    probe = run.check(checks, session, pages)
+    if with_line:
+        console.check(checks, probe)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
-    checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}")
+    on_line = ", and on COM1 as a console" if with_line else ""
+    checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}")
 
 
 @dataclass(frozen=True)
@@ -117,29 +188,38 @@ def boot_runs(session, folders):
     boots = [boot for boot in BOOTS if session.runs_386_code or not boot.hooked]
     session.write("KEYS.TXT", KEYS)
     checks = Checks()
-    for boot in boots:
-        run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive)
-        session.run(run.batch_lines(), config_lines=list(boot.config_lines))
+    for number, boot in enumerate(boots):
+        # The first boot also has the report on COM1, as on a console.
+        with_line = number == 0 and session.takes_serial_line
+        run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive,
+                             with_line)
+        console = LineReport(session, session.program_drive, session.output_drive)
+        lines = run.batch_lines() + (console.batch_lines() if with_line else [])
+        options = {"line": console.line} if with_line else {}
+        session.run(lines, config_lines=list(boot.config_lines), **options)
         label = f"{session.name} {boot.what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
+        if with_line:
+            console.check(checks, probe, label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots")
 
 
-def check_report(checks, probe, report, pages, label=""):
-    scroll = expected_report.SCROLL.encode("ascii")
-    checks.equal(label + "opening scroll", report[:len(scroll)], scroll)
-    line_end = report.find(b"\r\n", len(scroll))
+def check_report(checks, probe, report, pages, label="", echoes=None):
+    """A report to a file, or, given what DOS echoed of each pause's key (echoes), on a screen."""
+    opening = expected_report.opening(echoes is not None)
+    checks.equal(label + "what comes before the start line", report[:len(opening)], opening)
+    line_end = report.find(b"\r\n", len(opening))
     if line_end < 0:
         checks.true(f"{label}no start line in {report!r}", False)
         return
-    start_line = report[len(scroll):line_end].decode("latin-1")
+    start_line = report[len(opening):line_end].decode("latin-1")
     check_start_line(checks, probe, start_line, label)
 
     rest = report[line_end:]
-    expected = expected_report.expected_after_start_line(probe, pages, KEYS)
+    expected = expected_report.expected_after_start_line(probe, pages, echoes)
     checks.equal(label + "report after the start line", rest, expected)
     if rest != expected:
         show_first_difference(checks, rest, expected, label)
