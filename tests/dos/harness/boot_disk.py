@@ -35,13 +35,17 @@ class Dos:
     image_variable: str
     # As machine.Session has it.
     ctty_reaches_programs: bool
+    # Whether EXEC starts a .COM in a block that holds its file, however little room that leaves
+    # past it; a DOS that does not refuses such a block itself, for lack of memory.
+    starts_a_com_in_any_block: bool
 
 
 # SvarCOM, the shell of the Enhanced DR-DOS floppy, takes CTTY for its own output alone: a
-# program it starts still has the screen and keyboard.
+# program it starts still has the screen and keyboard. Its kernel wants about 200h bytes past a
+# .COM's file, and the programs' stack reserve can end within them.
 DOSES = {
-    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE", True),
-    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False),
+    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE", True, True),
+    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False, False),
 }
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.

@@ -11,6 +11,10 @@ import re
 from harness import expected_report, report_scenario
 from harness.common import NOT_ENOUGH_MEMORY, Checks
 
+# What SMALLMEM.COM writes when DOS itself will not start the program: EXEC's error 8, not enough
+# memory.
+EXEC_REFUSED = b"EXEC failed with 0008\r\n"
+
 # Paragraphs for the environment copy that DOS takes out of the block before the program's.
 ENVIRONMENT_ROOM = 0x20
 SMALLMEM_LINE = re.compile(rb"gap [0-9A-F]{4} hog [0-9A-F]{4} code ([0-9A-F]{4}) after (\w+)\r\n")
@@ -23,7 +27,10 @@ def paragraphs_needed(folders, program):
 
 
 def split_run(checks, what, text):
-    """The program's output and return code, from before and in SMALLMEM.COM's line."""
+    """The program's output and return code, from before and in SMALLMEM.COM's line; DOS's own
+    refusal to start it, with no return code."""
+    if text == EXEC_REFUSED:
+        return text, None
     end = text.rfind(b"gap ")
     match = SMALLMEM_LINE.fullmatch(text[end:]) if end >= 0 else None
     if not match:
@@ -65,8 +72,11 @@ def one_boot(session, folders):
     session.close()
 
     for output in ("SHORTREP", "SHORTCOM"):
-        checks.equal(f"{output}: output", outputs[output][0], NOT_ENOUGH_MEMORY)
-        checks.equal(f"{output}: return code", outputs[output][1], 1)
+        text, code = outputs[output]
+        if not session.dos.starts_a_com_in_any_block and text == EXEC_REFUSED:
+            continue
+        checks.equal(f"{output}: output", text, NOT_ENOUGH_MEMORY)
+        checks.equal(f"{output}: return code", code, 1)
     probe = expected_report.Probe(outputs["PROBE"][0])
     report, code = outputs["REPORT"]
     checks.equal("report in a block just big enough: return code", code, 0)
