@@ -37,11 +37,11 @@ import glob
 import os
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import termios
 import time
-import tty
 
 from harness.boot_disk import FloppyPairSession
 from harness.common import fail, unavailable
@@ -102,9 +102,7 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    # COM1 in "term" mode has not yet carried the line: a boot with it hangs before the report
-    # on COM1 ends, so the Bochs boots run without it.
-    takes_serial_line = False
+    takes_serial_line = True
     machine = "Bochs"
     # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
     # as long.
@@ -131,13 +129,11 @@ class Session(FloppyPairSession):
     def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
         if not 0 <= serial_ports <= SERIAL_PORTS:
             raise ValueError(f"serial_ports must be 0 to {SERIAL_PORTS}, not {serial_ports}")
-        # The far end of COM1, when line plays it: a raw pseudo-terminal, Bochs's "term" mode.
-        line_end = None
         modes = ["mode=null"] * serial_ports
+        far_end = None
         if line:
-            line_end, line_side = os.openpty()
-            tty.setraw(line_side)
-            modes[0] = f"mode=term, dev={os.ttyname(line_side)}"
+            far_end = _FarEnd(line)
+            modes[0] = f"mode=socket-client, dev=127.0.0.1:{far_end.port}"
         serial_lines = "\n".join(
             f"com{number}: enabled={int(number <= serial_ports)}"
             + (", " + modes[number - 1] if number <= serial_ports else "")
@@ -150,11 +146,10 @@ class Session(FloppyPairSession):
             os.remove(self._log)
         command = [self.bochs, "-q", "-f", self._config, "-rc", self._debugger_commands]
         try:
-            status = self._run_on_terminal(command, timeout, line, line_end)
+            status = self._run_on_terminal(command, timeout, far_end)
         finally:
-            if line:
-                os.close(line_end)
-                os.close(line_side)
+            if far_end:
+                far_end.close()
         log = self._read_log()
         panics = [line for line in log if PANIC_MARK in line]
         resets = [line for line in log if RESET_MARK in line]
@@ -166,12 +161,13 @@ class Session(FloppyPairSession):
             fail(f"the machine reset under Bochs before AUTOEXEC.BAT reached {EXIT_HELPER} (a "
                  f"crash that rebooted it?); its resets, the first at power-on:\n"
                  f"{''.join(resets) or '(none logged)'}")
+        if far_end and not far_end.connected:
+            fail("Bochs never connected its COM1 to the harness")
 
-    def _run_on_terminal(self, command, timeout, line=None, line_end=None):
+    def _run_on_terminal(self, command, timeout, far_end=None):
         """Runs Bochs with a pseudo-terminal as its terminal, reading all it writes there until
-        it exits, and line (serial_line.SerialLine) playing the far end of COM1 at line_end; its
-        exit status. A boot that outlasts timeout kills that Bochs, and only it, and fails the
-        test."""
+        it exits, with far_end (a _FarEnd) answering on COM1; its exit status. A boot that
+        outlasts timeout kills that Bochs, and only it, and fails the test."""
         terminal, bochs_side = os.openpty()
         fcntl.ioctl(bochs_side, termios.TIOCSWINSZ, struct.pack("HHHH", *SCREEN, 0, 0))
         try:
@@ -180,17 +176,16 @@ class Session(FloppyPairSession):
         finally:
             os.close(bochs_side)
         deadline = time.monotonic() + timeout
-        if line:
-            os.write(line_end, line.start())
         try:
-            while self._drain(terminal, deadline - time.monotonic(), line, line_end):
+            while self._drain(terminal, deadline - time.monotonic(), far_end):
                 pass
             if time.monotonic() >= deadline:
                 process.kill()
                 process.wait()
+                cues = f"; cues not seen on COM1: {far_end.line.unanswered()}" if far_end else ""
                 fail(f"{self.dos.name} under Bochs did not reach the end of AUTOEXEC.BAT within "
-                     f"{timeout} s (a hung boot or program); that Bochs was killed; the end of "
-                     f"its log:\n{self._log_tail(self._read_log())}")
+                     f"{timeout} s (a hung boot or program{cues}); that Bochs was killed; the end "
+                     f"of its log:\n{self._log_tail(self._read_log())}")
             return process.wait(timeout=max(1.0, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             process.kill()
@@ -201,17 +196,18 @@ class Session(FloppyPairSession):
             os.close(terminal)
 
     @staticmethod
-    def _drain(terminal, seconds, line=None, line_end=None):
-        """Reads what Bochs wrote to its terminal, and to COM1 for line, waiting up to seconds;
-        False once the time is up or Bochs has closed the terminal (on Linux a read then fails
-        with EIO)."""
+    def _drain(terminal, seconds, far_end=None):
+        """Reads what Bochs wrote to its terminal, and to COM1 for far_end, waiting up to
+        seconds; False once the time is up or Bochs has closed the terminal (on Linux a read
+        then fails with EIO)."""
         if seconds <= 0:
             return False
-        ready, _, _ = select.select([terminal, *([line_end] if line else [])], [], [], seconds)
+        line_ends = far_end.waiting() if far_end else []
+        ready, _, _ = select.select([terminal, *line_ends], [], [], seconds)
         if not ready:
             return False
-        if line_end in ready:
-            os.write(line_end, line.take(os.read(line_end, 65536)))
+        if any(end in ready for end in line_ends):
+            far_end.serve()
         if terminal not in ready:
             return True
         try:
@@ -229,3 +225,47 @@ class Session(FloppyPairSession):
     @staticmethod
     def _log_tail(log, lines=12):
         return "".join(log[-lines:]) or "(no log)\n"
+
+
+class _FarEnd:
+    """COM1's far end over TCP: Bochs's socket-client mode connects to a port of the harness on
+    127.0.0.1 as it starts, and line (serial_line.SerialLine) answers there once it has the
+    connection. Term mode on a pseudo-terminal would lose the bytes typed ahead: Bochs flushes
+    its input as it opens it."""
+
+    def __init__(self, line):
+        self.line = line
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self._listener.getsockname()[1]
+        self._connection = None
+        self.connected = False
+
+    def waiting(self):
+        """What to wait on: the listener until Bochs connects, then the connection until it
+        closes."""
+        if self._connection:
+            return [self._connection]
+        return [] if self.connected else [self._listener]
+
+    def serve(self):
+        """Takes Bochs's connection, typing ahead, or what COM1 sent, answering it."""
+        if not self._connection:
+            self._connection, _ = self._listener.accept()
+            self.connected = True
+            self._connection.sendall(self.line.start())
+            return
+        try:
+            data = self._connection.recv(65536)
+        except ConnectionResetError:
+            # Bochs quit with bytes of the harness unread: the line ends all the same.
+            data = b""
+        if data:
+            self._connection.sendall(self.line.take(data))
+        else:
+            self._connection.close()
+            self._connection = None
+
+    def close(self):
+        if self._connection:
+            self._connection.close()
+        self._listener.close()

@@ -1,8 +1,8 @@
 """The far end of a machine's COM1, where the harness plays a terminal: it types some bytes ahead
 as the machine starts, answers each cue with its reply once the cue has come in (in order, each
 cue looked for after the one before), and keeps every byte the machine sent. A machine takes one
-as the option line= of its run(): QEMU on its standard input and output, Bochs on a
-pseudo-terminal, DOSBox over a TCP connection of its null modem.
+as the option line= of its run(): QEMU on its standard input and output, Bochs and DOSBox over a
+TCP connection, of Bochs's socket-client mode and DOSBox's null modem.
 
     line = SerialLine(b"xyz\\x1a", [(b"Press any key", b"\\0Hbc"), (b"]\\r\\n", b"\\x1a")])
     session.run(batch_lines, line=line)
