@@ -31,8 +31,9 @@ struct Program {
 
 constexpr Program programs[] = {
     {"sysreport", SYSREPORT_PATH,
-     "Reports on the running DOS system in four pages, pausing between them only\n"
-     "on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\n"},
+     "Reports on the running DOS system in four pages and changes nothing. On the\n"
+     "screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\n"
+     "straight through.\n"},
     {"comswap", COMSWAP_PATH, "Swaps COM1 and COM2 until COMRESTR.\n"},
     {"comrestore", COMRESTORE_PATH, "Puts COM1 and COM2 back.\n"},
 };

@@ -230,8 +230,9 @@ TEST(ReportDriver, AnExtendedKeyAnswersOnePause) {
 // report or reads a key.
 TEST(ReportDriver, CommandLineIsAnsweredBeforeTheReport) {
     const std::string help =
-        "Reports on the running DOS system in four pages, pausing between them only\r\n"
-        "on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\r\n"
+        "Reports on the running DOS system in four pages and changes nothing. On the\r\n"
+        "screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\r\n"
+        "straight through.\r\n"
         "SYSREPRT [/?]  Returns 1 if refused.\r\n";
     const struct {
         const char* tail;

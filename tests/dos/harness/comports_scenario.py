@@ -57,8 +57,9 @@ class Run:
 # What each program writes when asked what it is ("/?" or "-?" first in its command tail), and
 # when refused any other tail.
 HELP = {
-    "SYSREPRT": b"Reports on the running DOS system in four pages, pausing between them only\r\n"
-                b"on the screen: to a file or a pipe (> FILE, | MORE) it runs straight through.\r\n"
+    "SYSREPRT": b"Reports on the running DOS system in four pages and changes nothing. On the\r\n"
+                b"screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\r\n"
+                b"straight through.\r\n"
                 b"SYSREPRT [/?]  Returns 1 if refused.\r\n",
     "COMSWAP": b"Swaps COM1 and COM2 until COMRESTR.\r\nCOMSWAP [/?]  Returns 1 if refused.\r\n",
     "COMRESTR": b"Puts COM1 and COM2 back.\r\nCOMRESTR [/?]  Returns 1 if refused.\r\n",
