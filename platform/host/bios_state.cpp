@@ -94,16 +94,26 @@ struct BiosState {
     uint16_t words[lasting_word_count] = {};
 };
 
-// Finds the word of state that the BIOS data area holds at offset, which lies in a lasting area.
-uint16_t& lasting_word(BiosState& state, uint16_t offset) {
+// Finds where among the lasting words the BIOS data area's byte at offset lies: the index of its
+// word, or lasting_word_count when no lasting area holds it.
+size_t lasting_index(uint16_t offset) {
     size_t index = 0;
     for (const LastingArea& area : lasting_areas) {
         if (offset >= area.offset && offset < area.offset + 2 * area.word_count) {
-            return state.words[index + static_cast<size_t>(offset - area.offset) / 2];
+            return index + static_cast<size_t>(offset - area.offset) / 2;
         }
         index += area.word_count;
     }
-    fail(failure_status, "no lasting word at 0040:%04X", static_cast<unsigned>(offset));
+    return lasting_word_count;
+}
+
+// Finds the word of state that the BIOS data area holds at offset, which lies in a lasting area.
+template <typename State> auto& lasting_word(State& state, uint16_t offset) {
+    const size_t index = lasting_index(offset);
+    if (index == lasting_word_count) {
+        fail(failure_status, "no lasting word at 0040:%04X", static_cast<unsigned>(offset));
+    }
+    return state.words[index];
 }
 
 int directory_fd = -1;
@@ -427,7 +437,7 @@ bool parse_state(Span text, BiosState& state, Fault& fault) {
 }
 
 // Writes the file's text, in the current form, into state_text and returns its size.
-size_t format_state(BiosState& state) {
+size_t format_state(const BiosState& state) {
     size_t size = sizeof state_header - 1;
     std::memcpy(state_text, state_header, size);
     size += static_cast<size_t>(
@@ -492,14 +502,7 @@ template <typename Visit> void for_each_lasting_word(Visit visit) {
 
 } // namespace
 
-bool is_lasting_bios_byte(uint16_t offset) {
-    for (const LastingArea& area : lasting_areas) {
-        if (offset >= area.offset && offset < area.offset + 2 * area.word_count) {
-            return true;
-        }
-    }
-    return false;
-}
+bool is_lasting_bios_byte(uint16_t offset) { return lasting_index(offset) != lasting_word_count; }
 
 size_t state_directory(char* path, size_t size) {
     if (const char* runtime = runtime_directory()) {
