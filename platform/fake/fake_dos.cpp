@@ -22,15 +22,17 @@ void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third =
 
 void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, std::move(text)}); }
 
-// As DOS lays it out: its length at 0080h, its bytes from 0081h, then a CR.
+} // namespace
+
 void set_command_tail(const std::string& tail) {
-    constexpr size_t longest_tail = 126;
-    const size_t length = std::min(tail.size(), longest_tail);
+    const size_t length = std::min(tail.size(), longest_command_tail);
     const uint16_t psp = current.psp_segment;
     fake_memory.write_byte(psp, 0x0080, static_cast<uint8_t>(length));
     fake_memory.write_bytes(psp, 0x0081, tail.data(), static_cast<uint32_t>(length));
     fake_memory.write_byte(psp, static_cast<uint16_t>(0x0081 + length), 0x0D);
 }
+
+namespace {
 
 // The next key of the scenario; like redirected input at its end, 0 once they run out.
 std::optional<uint8_t> next_scenario_key() {

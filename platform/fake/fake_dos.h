@@ -86,6 +86,13 @@ dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInf
 
 // Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
 void reset(const Scenario& scenario = {});
+
+// The longest command tail DOS copies into the program segment prefix, ahead of its CR.
+constexpr size_t longest_command_tail = 126;
+// Lays a command tail out in the program segment prefix as DOS does, its length at 0080h, its
+// bytes from 0081h, then a CR; reset() lays out the scenario's, and a test that writes over the
+// prefix afterwards can lay it out again. A longer tail is cut to longest_command_tail.
+void set_command_tail(const std::string& tail);
 address_space::Memory& memory();
 
 struct Ending {

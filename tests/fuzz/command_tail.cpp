@@ -26,14 +26,6 @@ TailAnswer answer_to(const std::string& tail) {
     }
 }
 
-void lay_out_tail(uint16_t psp_segment, const std::string& tail) {
-    address_space::Memory& memory = fake::memory();
-    memory.write_byte(psp_segment, tail_start - 1, static_cast<uint8_t>(tail.size()));
-    memory.write_bytes(psp_segment, tail_start, tail.data(), static_cast<uint32_t>(tail.size()));
-    memory.write_byte(psp_segment, static_cast<uint16_t>(tail_start + tail.size()),
-                      carriage_return);
-}
-
 void check_answer(TailAnswer answer, const char* help, uint16_t psp_segment, size_t tail_length) {
     const std::string context = fake::transcript();
     const bool helped = answer == TailAnswer::help;

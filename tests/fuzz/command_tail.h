@@ -9,14 +9,8 @@ namespace fuzz {
 
 enum class TailAnswer { run, help, refusal };
 
-// The longest tail DOS copies into the prefix, ahead of its CR.
-constexpr size_t longest_tail = 126;
-
 // DOS's rule, read from the tail's text; a CR within it ends it, as the one after it does.
 TailAnswer answer_to(const std::string& tail);
-
-// Lays the tail out as DOS does: its length at 0080h, its bytes from 0081h, then a CR.
-void lay_out_tail(uint16_t psp_segment, const std::string& tail);
 
 // After a run on a tail that is not to be run on: exactly the help (up to its '$') or the refusal
 // written, the end with return code 0 or 1, and no request but the writes and reads of the tail

@@ -68,7 +68,7 @@ Run read_run(fuzz::Input& in) {
         run.com2 = in.word();
     }
     if (step & with_command_tail) {
-        run.command_tail = in.text(in.byte() % (fuzz::longest_tail + 1));
+        run.command_tail = in.text(in.byte() % (fake::longest_command_tail + 1));
     }
     return run;
 }

@@ -88,7 +88,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     }
     scenario.keys = in.text(in.byte() & 7u);
     if (flags & command_tail) {
-        scenario.command_tail = in.text(in.byte() % (fuzz::longest_tail + 1));
+        scenario.command_tail = in.text(in.byte() % (fake::longest_command_tail + 1));
     }
     const std::string environment = in.rest();
 
@@ -107,7 +107,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     memory.write_word(scenario.psp_segment, 0x002C, environment_segment);
     memory.write_bytes(0, 0x0080, vectors.data(), 20);
     // Last, so that whatever else lies where the prefix does, it ends its tail with a CR.
-    fuzz::lay_out_tail(scenario.psp_segment, scenario.command_tail);
+    fake::set_command_tail(scenario.command_tail);
     return scenario;
 }
 
