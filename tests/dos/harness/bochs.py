@@ -37,7 +37,6 @@ import glob
 import os
 import select
 import shutil
-import socket
 import struct
 import subprocess
 import termios
@@ -45,6 +44,7 @@ import time
 
 from harness.boot_disk import FloppyPairSession
 from harness.common import fail, unavailable
+from harness.serial_line import TcpFarEnd
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"
 BOCHS = "bochs"
@@ -132,7 +132,9 @@ class Session(FloppyPairSession):
         modes = ["mode=null"] * serial_ports
         far_end = None
         if line:
-            far_end = _FarEnd(line)
+            # Not term mode on a pseudo-terminal: Bochs flushes the terminal's input as it opens
+            # it, and the bytes typed ahead would be lost.
+            far_end = TcpFarEnd(line)
             modes[0] = f"mode=socket-client, dev=127.0.0.1:{far_end.port}"
         serial_lines = "\n".join(
             f"com{number}: enabled={int(number <= serial_ports)}"
@@ -166,7 +168,7 @@ class Session(FloppyPairSession):
 
     def _run_on_terminal(self, command, timeout, far_end=None):
         """Runs Bochs with a pseudo-terminal as its terminal, reading all it writes there until
-        it exits, with far_end (a _FarEnd) answering on COM1; its exit status. A boot that
+        it exits, with far_end (a TcpFarEnd) answering on COM1; its exit status. A boot that
         outlasts timeout kills that Bochs, and only it, and fails the test."""
         terminal, bochs_side = os.openpty()
         fcntl.ioctl(bochs_side, termios.TIOCSWINSZ, struct.pack("HHHH", *SCREEN, 0, 0))
@@ -225,47 +227,3 @@ class Session(FloppyPairSession):
     @staticmethod
     def _log_tail(log, lines=12):
         return "".join(log[-lines:]) or "(no log)\n"
-
-
-class _FarEnd:
-    """COM1's far end over TCP: Bochs's socket-client mode connects to a port of the harness on
-    127.0.0.1 as it starts, and line (serial_line.SerialLine) answers there once it has the
-    connection. Term mode on a pseudo-terminal would lose the bytes typed ahead: Bochs flushes
-    its input as it opens it."""
-
-    def __init__(self, line):
-        self.line = line
-        self._listener = socket.create_server(("127.0.0.1", 0))
-        self.port = self._listener.getsockname()[1]
-        self._connection = None
-        self.connected = False
-
-    def waiting(self):
-        """What to wait on: the listener until Bochs connects, then the connection until it
-        closes."""
-        if self._connection:
-            return [self._connection]
-        return [] if self.connected else [self._listener]
-
-    def serve(self):
-        """Takes Bochs's connection, typing ahead, or what COM1 sent, answering it."""
-        if not self._connection:
-            self._connection, _ = self._listener.accept()
-            self.connected = True
-            self._connection.sendall(self.line.start())
-            return
-        try:
-            data = self._connection.recv(65536)
-        except ConnectionResetError:
-            # Bochs quit with bytes of the harness unread: the line ends all the same.
-            data = b""
-        if data:
-            self._connection.sendall(self.line.take(data))
-        else:
-            self._connection.close()
-            self._connection = None
-
-    def close(self):
-        if self._connection:
-            self._connection.close()
-        self._listener.close()

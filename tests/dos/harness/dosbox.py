@@ -15,12 +15,12 @@ Without dosbox the test is skipped, and fails instead when CI=true.
 import os
 import select
 import shutil
-import socket
 import subprocess
 import tempfile
 import time
 
 from harness.common import POWER_ON_COM_TABLE, fail, unavailable
+from harness.serial_line import TcpFarEnd
 
 INSTALL_COMMAND = "apt-get install -y dosbox"
 
@@ -136,18 +136,18 @@ class Session:
         home = os.path.join(self._scratch.name, "home")
         os.makedirs(home, exist_ok=True)
         config = os.path.join(self._scratch.name, "dosbox.conf")
-        listener = None
+        far_end = TcpFarEnd(line) if line else None
         serial1 = "dummy"
-        if line:
-            listener = socket.create_server(("127.0.0.1", 0))
-            serial1 = (f"nullmodem server:127.0.0.1 port:{listener.getsockname()[1]} "
-                       "transparent:1")
+        if far_end:
+            serial1 = f"nullmodem server:127.0.0.1 port:{far_end.port} transparent:1"
         with open(config, "w", encoding="ascii") as file:
             file.write(CONFIG.format(drive=self.drive, serial1=serial1))
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-        if line:
-            with listener:
-                self._run_with_line(config, environment, timeout, line, listener)
+        if far_end:
+            try:
+                self._run_with_line(config, environment, timeout, far_end)
+            finally:
+                far_end.close()
             return
         try:
             completed = subprocess.run(
@@ -163,44 +163,29 @@ class Session:
         if completed.returncode != 0:
             fail(f"DOSBox exited with {completed.returncode}:\n{completed.stderr.decode(errors='replace')}")
 
-    def _run_with_line(self, config, environment, timeout, line, listener):
-        """DOSBox until it exits, the harness answering on its COM1 meanwhile."""
+    def _run_with_line(self, config, environment, timeout, far_end):
+        """DOSBox until it exits, far_end (a TcpFarEnd) answering on its COM1 meanwhile."""
         errors = tempfile.TemporaryFile()
         process = subprocess.Popen([self.dosbox, "-conf", config], env=environment,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=errors)
         deadline = time.monotonic() + timeout
-        connection = None
-        connected = False
         try:
             while process.poll() is None:
                 if time.monotonic() >= deadline:
                     fail(f"DOSBox did not finish the batch file within {timeout} s (cues not "
-                         f"seen on COM1: {line.unanswered()})")
-                ready, _, _ = select.select([connection or listener], [], [], 0.5)
-                if not ready:
-                    continue
-                if connection is None:
-                    connection, _ = listener.accept()
-                    connected = True
-                    connection.sendall(line.start())
-                    continue
-                data = connection.recv(65536)
-                if not data:
-                    connection.close()
-                    connection = None
-                    continue
-                connection.sendall(line.take(data))
+                         f"seen on COM1: {far_end.line.unanswered()})")
+                ready, _, _ = select.select(far_end.waiting(), [], [], 0.5)
+                if ready:
+                    far_end.serve()
         finally:
-            if connection:
-                connection.close()
             if process.poll() is None:
                 process.kill()
             process.wait()
             errors.seek(0)
             stderr = errors.read()
             errors.close()
-        if not connected:
+        if not far_end.connected:
             fail("DOSBox never connected its COM1 to the harness")
         if process.returncode != 0:
             fail(f"DOSBox exited with {process.returncode}:\n{stderr.decode(errors='replace')}")

@@ -9,6 +9,8 @@ TCP connection, of Bochs's socket-client mode and DOSBox's null modem.
     line.received                                   # all COM1 wrote
 """
 
+import socket
+
 
 class SerialLine:
     def __init__(self, typed_ahead=b"", replies=()):
@@ -38,3 +40,47 @@ class SerialLine:
     def unanswered(self):
         """The cues that never came in, for a verdict."""
         return [cue for cue, _ in self._replies]
+
+
+class TcpFarEnd:
+    """COM1's far end over TCP, for an emulator that connects its COM1 to a port of the harness on
+    127.0.0.1 as it starts (DOSBox's null modem, Bochs's socket-client mode): line (a SerialLine)
+    answers there once it has the connection, so that nothing typed ahead depends on timing. The
+    caller waits on waiting() and calls serve() on what is ready."""
+
+    def __init__(self, line):
+        self.line = line
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self._listener.getsockname()[1]
+        self._connection = None
+        self.connected = False
+
+    def waiting(self):
+        """What to wait on: the listener until the emulator connects, then the connection until it
+        closes."""
+        if self._connection:
+            return [self._connection]
+        return [] if self.connected else [self._listener]
+
+    def serve(self):
+        """Takes the emulator's connection, typing ahead, or what COM1 sent, answering it."""
+        if not self._connection:
+            self._connection, _ = self._listener.accept()
+            self.connected = True
+            self._connection.sendall(self.line.start())
+            return
+        try:
+            data = self._connection.recv(65536)
+        except ConnectionResetError:
+            # The emulator quit with bytes of the harness unread: the line ends all the same.
+            data = b""
+        if data:
+            self._connection.sendall(self.line.take(data))
+        else:
+            self._connection.close()
+            self._connection = None
+
+    def close(self):
+        if self._connection:
+            self._connection.close()
+        self._listener.close()
