@@ -34,8 +34,27 @@ target_link_libraries(freestanding_program INTERFACE project_warnings)
 # A program's code, linked later against whichever backend the executable or test needs, with the
 # answer to its command line that every program gives alike.
 function(add_program_library name)
-    add_library(${name} STATIC ${ARGN} ${PROJECT_SOURCE_DIR}/platform/command_line.cpp)
+    set(sources ${ARGN} ${PROJECT_SOURCE_DIR}/platform/command_line.cpp)
+    list(REMOVE_DUPLICATES sources)
+    add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
+endfunction()
+
+# Sets ${result} to the sources of the program libraries in ${ARGN}, each once and by its full
+# path, for whatever compiles a program's code again elsewhere: its own folder's sources are
+# named relative to it, the shared ones by their full path. No other rule works on the list.
+function(program_library_sources result)
+    set(paths "")
+    foreach(library IN LISTS ARGN)
+        get_target_property(sources ${library} SOURCES)
+        get_target_property(folder ${library} SOURCE_DIR)
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE)
+            list(APPEND paths ${source})
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES paths)
+    set(${result} ${paths} PARENT_SCOPE)
 endfunction()
 
 # A program, declared whole in its own folder:

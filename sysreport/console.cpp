@@ -12,6 +12,12 @@ PROGRAM_CONSTANT uint16_t null_device = 0x0004;
 
 bool to_screen;
 
+// What follows a label's text: the blanks that take it to its column, then ": ". A label of n
+// characters writes this from its nth character on.
+REPORT_TEXT(label_padding, "                                       : $");
+static_assert(sizeof label_padding.chars == label_text_width + sizeof ": $",
+              "blanks up to the column");
+
 REPORT_TEXT(pause_prompt, "Press any key to continue.....$");
 REPORT_TEXT(on_answer, "ON\r\n$");
 REPORT_TEXT(off_answer, "OFF\r\n$");
@@ -19,6 +25,15 @@ REPORT_TEXT(off_answer, "OFF\r\n$");
 } // namespace
 
 void put_char(uint8_t character) { dos::display_char(character); }
+
+void put_label_text(const char* text) {
+    dos::display_string(text);
+    size_t length = 0;
+    while (text[length] != '$') {
+        ++length;
+    }
+    dos::display_string(&label_padding.chars[length]);
+}
 
 void put_asciz_line(const uint8_t* text, size_t size) {
     for (size_t i = 0; i < size && text[i] != 0; ++i) {

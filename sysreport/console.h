@@ -10,12 +10,14 @@
 namespace sysreport {
 
 // A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
-PROGRAM_CONSTANT size_t value_label_width = 41;
+// Labels are stored without the padding, which put_label writes.
+PROGRAM_CONSTANT size_t label_text_width = 39;
+PROGRAM_CONSTANT size_t value_label_width = label_text_width + 2;
 
 // A report text, stored with the '$' that display_string stops at and holding no other '$'. The
-// length is the type's, so a text of another length does not compile. A Label is a value label's
-// text, its ": " at value_label_width - 2. GCC checks both as it compiles them; to Open Watcom
-// they are plain aggregates.
+// length is the type's, so a text of another length does not compile. A LabelText is a value
+// label's text, at most label_text_width characters and not ending in a blank. GCC checks both as
+// it compiles them; to Open Watcom they are plain aggregates, and only a label's length is checked.
 #if PROGRAM_CONSTEVAL_CHECKS
 template <size_t N> struct Text {
     char chars[N];
@@ -35,22 +37,27 @@ template <size_t N> struct Text {
     static void malformed_report_text();
 };
 
-struct Label : Text<value_label_width + 2> {
-    consteval Label(const char (&text)[value_label_width + 2]) : Text(text) {
-        if (text[value_label_width - 2] != ':' || text[value_label_width - 1] != ' ') {
-            malformed_report_text();
+template <size_t N> struct LabelText : Text<N> {
+    static_assert(N - 2 <= label_text_width, "a label's text fits before its ': '");
+    consteval LabelText(const char (&text)[N]) : Text<N>(text) {
+        if (N < 3 || text[N - 3] == ' ' || text[N - 3] == ':') {
+            Text<N>::malformed_report_text();
         }
     }
 };
 #else
 template <size_t N> struct Text { char chars[N]; };
 
-// A typedef, as a class derived from Text would be no aggregate in C++98.
-typedef Text<value_label_width + 2> Label;
+// Not derived from Text, as a derived class would be no aggregate in C++98.
+template <size_t N> struct LabelText {
+    static_assert(N - 2 <= label_text_width, "a label's text fits before its ': '");
+    char chars[N];
+};
 #endif
 
-// A report text of its own length, named once.
+// A report text, or a value label's text, of its own length, named once.
 #define REPORT_TEXT(name, text) PROGRAM_CONSTANT Text<sizeof(text)> name = {text}
+#define REPORT_LABEL(name, text) PROGRAM_CONSTANT LabelText<sizeof(text)> name = {text}
 
 // Any report text, whatever its length, so that texts chosen by a value can share one table:
 // {text.chars}, which both compilers take as constant data.
@@ -66,6 +73,11 @@ REPORT_TEXT(something_wrong, "Sorry, there is something wrong.$");
 void put_char(uint8_t character);
 template <size_t N> inline void put_text(const Text<N>& text) { dos::display_string(text.chars); }
 inline void put_text(TextRef text) { dos::display_string(text.chars); }
+// A value label: its text, the blanks up to its column, then ": ".
+void put_label_text(const char* text);
+template <size_t N> inline void put_label(const LabelText<N>& label) {
+    put_label_text(label.chars);
+}
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
 void put_asciz_line(const uint8_t* text, size_t size);

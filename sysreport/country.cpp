@@ -31,15 +31,15 @@ REPORT_TEXT(no_space_line, "       Currency symbol immediately precedes amount\r
 REPORT_TEXT(space_line, "       Is a space between currency symbol and amount\r\n$");
 PROGRAM_CONSTANT TextRef currency_spacing_lines[] = {{no_space_line.chars}, {space_line.chars}};
 
-PROGRAM_CONSTANT Label currency_symbol_label = {"       Currency symbol defined         : $"};
-PROGRAM_CONSTANT Label thousands_label = {"       Thousands separator             : $"};
-PROGRAM_CONSTANT Label decimal_label = {"       Decimal separator               : $"};
-PROGRAM_CONSTANT Label date_separator_label = {"       Date separator                  : $"};
-PROGRAM_CONSTANT Label time_separator_label = {"       Time separator                  : $"};
-PROGRAM_CONSTANT Label decimal_places_label = {"       Number of decimal places shown  : $"};
-PROGRAM_CONSTANT Label time_format_label = {"       Time format is                  : $"};
-PROGRAM_CONSTANT Label list_separator_label = {"       Data list separator symbol      : $"};
-PROGRAM_CONSTANT Label case_map_label = {"       Location of case mapping routine: $"};
+REPORT_LABEL(currency_symbol_label, "       Currency symbol defined$");
+REPORT_LABEL(thousands_label, "       Thousands separator$");
+REPORT_LABEL(decimal_label, "       Decimal separator$");
+REPORT_LABEL(date_separator_label, "       Date separator$");
+REPORT_LABEL(time_separator_label, "       Time separator$");
+REPORT_LABEL(decimal_places_label, "       Number of decimal places shown$");
+REPORT_LABEL(time_format_label, "       Time format is$");
+REPORT_LABEL(list_separator_label, "       Data list separator symbol$");
+REPORT_LABEL(case_map_label, "       Location of case mapping routine$");
 
 PROGRAM_CONSTANT uint8_t symbol_after_bit = 0x01;
 PROGRAM_CONSTANT uint8_t space_bit = 0x02;
@@ -56,8 +56,8 @@ void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 // A field is written up to its NUL and never past its own width, whatever DOS left in it.
-void put_text_field(const Label& label, const uint8_t* field, size_t width) {
-    put_text(label);
+void put_text_field(const char* label, const uint8_t* field, size_t width) {
+    put_label_text(label);
     put_asciz_line(field, width);
 }
 
@@ -85,23 +85,25 @@ void report_country_info() {
     const dos::CountryInfo& info = country_info;
     put_listed_or_refused(date_format_lines, COUNT_OF(date_format_lines),
                           word_at(info.date_format));
-    put_text_field(currency_symbol_label, info.currency_symbol, sizeof info.currency_symbol);
-    put_text_field(thousands_label, info.thousands_separator, sizeof info.thousands_separator);
-    put_text_field(decimal_label, info.decimal_separator, sizeof info.decimal_separator);
-    put_text_field(date_separator_label, info.date_separator, sizeof info.date_separator);
-    put_text_field(time_separator_label, info.time_separator, sizeof info.time_separator);
+    put_text_field(currency_symbol_label.chars, info.currency_symbol, sizeof info.currency_symbol);
+    put_text_field(thousands_label.chars, info.thousands_separator,
+                   sizeof info.thousands_separator);
+    put_text_field(decimal_label.chars, info.decimal_separator, sizeof info.decimal_separator);
+    put_text_field(date_separator_label.chars, info.date_separator, sizeof info.date_separator);
+    put_text_field(time_separator_label.chars, info.time_separator, sizeof info.time_separator);
 
     // A count of 10 or more keeps all its digits.
-    put_text(decimal_places_label);
+    put_label(decimal_places_label);
     put_dec_byte(info.currency_digits);
     new_line();
 
-    put_text(time_format_label);
+    put_label(time_format_label);
     put_listed_or_refused(time_format_answers, COUNT_OF(time_format_answers), info.time_format);
 
-    put_text_field(list_separator_label, info.data_list_separator, sizeof info.data_list_separator);
+    put_text_field(list_separator_label.chars, info.data_list_separator,
+                   sizeof info.data_list_separator);
 
-    put_text(case_map_label);
+    put_label(case_map_label);
     const dos::FarAddress case_map = {word_at(&info.case_map_routine[0]),
                                       word_at(&info.case_map_routine[2])};
     put_far_address(case_map);

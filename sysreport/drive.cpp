@@ -5,24 +5,24 @@
 namespace sysreport {
 namespace {
 
-PROGRAM_CONSTANT Label drive_label = {"Current logged drive is                : $"};
-PROGRAM_CONSTANT Label directory_label = {"Current Directory is                   : $"};
-PROGRAM_CONSTANT Label drive_count_label = {"Number of logical drives found         : $"};
+REPORT_LABEL(drive_label, "Current logged drive is$");
+REPORT_LABEL(directory_label, "Current Directory is$");
+REPORT_LABEL(drive_count_label, "Number of logical drives found$");
 REPORT_TEXT(statistics_heading, "Logged Drive Statistics:\r\n$");
-PROGRAM_CONSTANT Label available_label = {"       Number of available clusters    : $"};
-PROGRAM_CONSTANT Label total_label = {"       Number of clusters per drive    : $"};
-PROGRAM_CONSTANT Label sector_label = {"       Number of bytes per sector      : $"};
-PROGRAM_CONSTANT Label cluster_label = {"       Number of sectors per cluster   : $"};
-PROGRAM_CONSTANT Label used_label = {"       Bytes used on current drive     : $"};
-PROGRAM_CONSTANT Label remaining_label = {"       Bytes remaining on current drive: $"};
-PROGRAM_CONSTANT Label capacity_label = {"       Bytes capacity of current drive : $"};
-PROGRAM_CONSTANT Label verify_label = {"       Write verify for drive is       : $"};
+REPORT_LABEL(available_label, "       Number of available clusters$");
+REPORT_LABEL(total_label, "       Number of clusters per drive$");
+REPORT_LABEL(sector_label, "       Number of bytes per sector$");
+REPORT_LABEL(cluster_label, "       Number of sectors per cluster$");
+REPORT_LABEL(used_label, "       Bytes used on current drive$");
+REPORT_LABEL(remaining_label, "       Bytes remaining on current drive$");
+REPORT_LABEL(capacity_label, "       Bytes capacity of current drive$");
+REPORT_LABEL(verify_label, "       Write verify for drive is$");
 
 uint8_t logged_drive;
 uint8_t directory_buffer[dos::directory_buffer_size];
 
 void report_logged_drive() {
-    put_text(drive_label);
+    put_label(drive_label);
     logged_drive = dos::get_default_drive();
     put_char(static_cast<uint8_t>('A' + logged_drive));
     put_char(':');
@@ -31,7 +31,7 @@ void report_logged_drive() {
 
 // The path goes out byte by byte, so a '$' in it is written like any other character.
 void report_current_directory() {
-    put_text(directory_label);
+    put_label(directory_label);
     if (dos::get_current_directory(static_cast<uint8_t>(logged_drive + 1), directory_buffer)) {
         put_char('\\');
         put_asciz_line(directory_buffer, dos::directory_buffer_size);
@@ -43,37 +43,37 @@ void report_current_directory() {
 
 // Selecting the drive that is already current changes nothing; only the drive count is wanted.
 void report_drive_count() {
-    put_text(drive_count_label);
+    put_label(drive_count_label);
     put_dec_byte(dos::set_default_drive(logged_drive));
     new_line();
 }
 
-void put_hex_line(const Label& label, uint16_t value) {
-    put_text(label);
+void put_hex_line(const char* label, uint16_t value) {
+    put_label_text(label);
     put_hex_word_h(value);
     new_line();
 }
 
-void put_total_line(const Label& label, const WideValue& value) {
-    put_text(label);
+void put_total_line(const char* label, const WideValue& value) {
+    put_label_text(label);
     put_hex_wide_h(value);
     new_line();
 }
 
 void report_disk_statistics() {
     put_text(statistics_heading);
-    put_text(available_label);
+    put_label(available_label);
     dos::DiskFreeSpace space;
     dos::get_disk_free_space(space);
     compute_disk_totals(space);
     put_hex_word_h(space.available_clusters);
     new_line();
-    put_hex_line(total_label, space.total_clusters);
-    put_hex_line(sector_label, space.bytes_per_sector);
-    put_hex_line(cluster_label, space.sectors_per_cluster);
-    put_total_line(used_label, disk_totals.bytes_used);
-    put_total_line(remaining_label, disk_totals.bytes_remaining);
-    put_total_line(capacity_label, disk_totals.bytes_capacity);
+    put_hex_line(total_label.chars, space.total_clusters);
+    put_hex_line(sector_label.chars, space.bytes_per_sector);
+    put_hex_line(cluster_label.chars, space.sectors_per_cluster);
+    put_total_line(used_label.chars, disk_totals.bytes_used);
+    put_total_line(remaining_label.chars, disk_totals.bytes_remaining);
+    put_total_line(capacity_label.chars, disk_totals.bytes_capacity);
 }
 
 uint32_t product(uint16_t left, uint16_t right) { return static_cast<uint32_t>(left) * right; }
@@ -90,7 +90,7 @@ void multiply(WideValue& total, uint32_t cluster_bytes, uint16_t count) {
 }
 
 void report_verify_flag() {
-    put_text(verify_label);
+    put_label(verify_label);
     put_on_off(dos::get_verify_flag());
 }
 

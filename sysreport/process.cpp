@@ -5,10 +5,10 @@
 namespace sysreport {
 namespace {
 
-PROGRAM_CONSTANT Label psp_label = {"Program Segment Address is at          : $"};
-PROGRAM_CONSTANT Label environment_label = {"Environment Space begins at            : $"};
+REPORT_LABEL(psp_label, "Program Segment Address is at$");
+REPORT_LABEL(environment_label, "Environment Space begins at$");
 REPORT_TEXT(environment_heading, "Environment Space contains:\r\n$");
-PROGRAM_CONSTANT Label bytes_left_label = {"Bytes left in current segment          : $"};
+REPORT_LABEL(bytes_left_label, "Bytes left in current segment$");
 
 PROGRAM_CONSTANT uint16_t environment_field = 0x002C;
 PROGRAM_CONSTANT uint16_t bytes_available_field = 0x0006;
@@ -22,18 +22,18 @@ uint8_t environment_byte(uint16_t offset) { return dos::peek_byte(environment_se
 } // namespace
 
 void report_process() {
-    put_text(psp_label);
+    put_label(psp_label);
     put_hex_word_h(psp_segment);
     new_line();
 
-    put_text(environment_label);
+    put_label(environment_label);
     environment_segment = dos::peek_word(psp_segment, environment_field);
     put_hex_word_h(environment_segment);
     new_line();
 
     report_environment();
 
-    put_text(bytes_left_label);
+    put_label(bytes_left_label);
     put_hex_word_h(dos::peek_word(psp_segment, bytes_available_field));
     new_line();
 }

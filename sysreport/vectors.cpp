@@ -8,22 +8,24 @@ namespace {
 
 REPORT_TEXT(vectors_heading, "Interrupt Vector Addresses:\r\n$");
 PROGRAM_CONSTANT uint8_t first_vector = 0x20;
-PROGRAM_CONSTANT Label vector_labels[] = {
-    "       Program terminate address (20H) : $", "       DOS function request addr (21H) : $",
-    "       Terminate address         (22H) : $", "       Control C exit address    (23H) : $",
-    "       Fatal error abort address (24H) : $",
+// Every label of the page has its vector in the same column, so one length serves them all.
+typedef LabelText<sizeof "       Program terminate address (20H)$"> VectorLabel;
+PROGRAM_CONSTANT VectorLabel vector_labels[] = {
+    "       Program terminate address (20H)$", "       DOS function request addr (21H)$",
+    "       Terminate address         (22H)$", "       Control C exit address    (23H)$",
+    "       Fatal error abort address (24H)$",
 };
 
 REPORT_TEXT(psp_heading, "Address from Program Segment Prefix:\r\n$");
 
 struct PspField {
-    Label label;
+    VectorLabel label;
     uint16_t offset; // of the offset word; the segment word follows it
 };
 PROGRAM_CONSTANT PspField psp_fields[] = {
-    {"       Program terminate address (22H) : $", 0x000A},
-    {"       Control-C address         (23H) : $", 0x000E},
-    {"       Critical err handler addr (24H) : $", 0x0012},
+    {"       Program terminate address (22H)$", 0x000A},
+    {"       Control-C address         (23H)$", 0x000E},
+    {"       Critical err handler addr (24H)$", 0x0012},
 };
 
 } // namespace
@@ -31,7 +33,7 @@ PROGRAM_CONSTANT PspField psp_fields[] = {
 void report_interrupt_vectors() {
     put_text(vectors_heading);
     for (unsigned i = 0; i < COUNT_OF(vector_labels); ++i) {
-        put_text(vector_labels[i]);
+        put_label(vector_labels[i]);
         put_far_address(dos::get_interrupt_vector(static_cast<uint8_t>(first_vector + i)));
         new_line();
     }
@@ -43,7 +45,7 @@ void report_psp_addresses() {
     put_text(psp_heading);
     for (unsigned i = 0; i < COUNT_OF(psp_fields); ++i) {
         const PspField& field = psp_fields[i];
-        put_text(field.label);
+        put_label(field.label);
         put_hex_word(dos::peek_word(psp_segment, static_cast<uint16_t>(field.offset + 2)));
         put_hex_word(dos::peek_word(psp_segment, field.offset));
         put_char('H');

@@ -5,10 +5,10 @@
 namespace sysreport {
 namespace {
 
-PROGRAM_CONSTANT Label version_label = {"DOS version number is                  : $"};
-PROGRAM_CONSTANT Label oem_label = {"OEM number is                          : $"};
-PROGRAM_CONSTANT Label user_label = {"User number is                         : $"};
-PROGRAM_CONSTANT Label break_label = {"Control C check (Break status) is      : $"};
+REPORT_LABEL(version_label, "DOS version number is$");
+REPORT_LABEL(oem_label, "OEM number is$");
+REPORT_LABEL(user_label, "User number is$");
+REPORT_LABEL(break_label, "Control C check (Break status) is$");
 
 } // namespace
 
@@ -19,7 +19,7 @@ void report_version() {
     dos::DosVersion& version = running_version;
     dos::get_version(version);
 
-    put_text(version_label);
+    put_label(version_label);
     put_dec_byte(version.major);
     put_char('.');
     if (version.minor <= 9) {
@@ -28,18 +28,18 @@ void report_version() {
     put_dec_byte(version.minor);
     new_line();
 
-    put_text(oem_label);
+    put_label(oem_label);
     put_dec_byte(version.oem_number);
     new_line();
 
     // 24 bits in the 32-bit form, so the first two digits are always 00.
-    put_text(user_label);
+    put_label(user_label);
     put_hex_long_h(version.user_number_high, version.user_number_low);
     new_line();
 }
 
 void report_break_flag() {
-    put_text(break_label);
+    put_label(break_label);
     put_on_off(dos::get_break_flag());
 }
 

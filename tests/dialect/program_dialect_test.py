@@ -32,7 +32,7 @@ CASES = [
      None),
     ("a report text, a label and a table of texts",
      'REPORT_TEXT(heading, "Press any key.....$"); '
-     'PROGRAM_CONSTANT Label label = {"Current logged drive is                : $"}; '
+     'REPORT_LABEL(label, "Current logged drive is$"); '
      "PROGRAM_CONSTANT TextRef texts[] = {{heading.chars}, {label.chars}};", None),
     ("a static_assert that does not hold",
      'static_assert(sizeof(dos::FarAddress) == 2, "one word");',

@@ -1,8 +1,8 @@
 """The build refuses a report text that breaks the report's rules. Each case is a one-line
 source file declaring one text as the sections do, compiled on its own: GCC must refuse the
-texts that break a rule (no '$' at the end, a '$' inside, a label of the wrong length or without
-": " at its end) and take the sound ones; Open Watcom, when given, must refuse a label of the
-wrong length, the one rule its C++ can check, and take the sound texts."""
+texts that break a rule (no '$' at the end, a '$' inside, a label too long for its column or
+ending in its own padding) and take the sound ones; Open Watcom, when given, must refuse a label
+too long, the one rule its C++ can check, and take the sound texts."""
 
 import argparse
 import os
@@ -10,20 +10,20 @@ import subprocess
 import sys
 import tempfile
 
-LABEL = "Current logged drive is                : $"
+# The longest label that fits before its ": " in column 40.
+LABEL = "       Bytes remaining on current drive$"
 # (what, declaration, GCC takes it, Open Watcom takes it)
 CASES = [
     ("a sound text", 'REPORT_TEXT(probe, "Press any key.....$");', True, True),
-    ("a sound label", f'PROGRAM_CONSTANT Label probe = {{"{LABEL}"}};', True, True),
+    ("a sound label", f'REPORT_LABEL(probe, "{LABEL}");', True, True),
+    ("a short label", 'REPORT_LABEL(probe, "OEM number is$");', True, True),
     ("a text without its '$'", 'REPORT_TEXT(probe, "Press any key.....");', False, True),
     ("a text with a '$' inside", 'REPORT_TEXT(probe, "Cost: $5$");', False, True),
-    ("a label with a character after its '$'", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[1:]} "}};',
+    ("a label with a character after its '$'", f'REPORT_LABEL(probe, "{LABEL[1:]} ");',
      False, True),
-    ("a label one character short", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[1:]}"}};',
-     False, True),
-    ("a label too long", f'PROGRAM_CONSTANT Label probe = {{" {LABEL}"}};', False, False),
-    ("a label without its ': '", f'PROGRAM_CONSTANT Label probe = {{"{LABEL[:-3]}  $"}};',
-     False, True),
+    ("a label too long", f'REPORT_LABEL(probe, " {LABEL}");', False, False),
+    ("a label with its own padding", 'REPORT_LABEL(probe, "OEM number is   $");', False, True),
+    ("a label with its own ':'", 'REPORT_LABEL(probe, "OEM number is:$");', False, True),
 ]
 
 
