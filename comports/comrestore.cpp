@@ -1,8 +1,12 @@
 // comrestore: leaves the COM1 and COM2 entries as the record holds them.
 #include "com_ports.h"
 
-extern "C" const char program_help[] = "Puts COM1 and COM2 back.\r\n"
-                                       "COMRESTR [/?]  Returns 1 if refused.\r\n$";
+extern "C" const char program_help[] =
+    "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\r\n"
+    "run of COMSWAP or COMRESTR since the machine started recorded them.\r\n"
+    "COMRESTR [/?]\r\n"
+    "  /?  Shows this help.\r\n"
+    "Returns 0 when done, 1 for a wrong argument or any other refusal.\r\n$";
 
 namespace comports {
 namespace {

@@ -1,8 +1,13 @@
 // comswap: leaves the COM1 and COM2 entries exchanged with respect to the record.
 #include "com_ports.h"
 
-extern "C" const char program_help[] = "Swaps COM1 and COM2 until COMRESTR.\r\n"
-                                       "COMSWAP [/?]  Returns 1 if refused.\r\n$";
+extern "C" const char program_help[] =
+    "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\r\n"
+    "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\r\n"
+    "either since the machine started records the two addresses.\r\n"
+    "COMSWAP [/?]\r\n"
+    "  /?  Shows this help.\r\n"
+    "Returns 0 when done, 1 for a wrong argument or any other refusal.\r\n$";
 
 namespace comports {
 namespace {

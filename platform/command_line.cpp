@@ -6,9 +6,11 @@ namespace {
 PROGRAM_CONSTANT uint16_t tail_start = 0x0081;
 // DOS ends the tail with a CR, after the 126 characters it holds at most.
 PROGRAM_CONSTANT uint8_t carriage_return = 0x0D;
+PROGRAM_CONSTANT uint8_t tab = 0x09;
 
 PROGRAM_CONSTANT uint8_t refusal_return_code = 1;
-PROGRAM_CONSTANT char refusal[] = "Invalid argument; try /?\r\n$";
+// To standard error, so that it shows on the screen when the output goes to a file.
+PROGRAM_CONSTANT char refusal[] = "Invalid argument; try /?\r\n";
 
 // A switch character and '?', as a word holds them.
 PROGRAM_CONSTANT uint16_t slash_help = static_cast<uint16_t>('?' << 8 | '/');
@@ -16,8 +18,8 @@ PROGRAM_CONSTANT uint16_t dash_help = static_cast<uint16_t>('?' << 8 | '-');
 
 } // namespace
 
-// As with DOS's own commands, /? first asks for help whatever follows it. Only spaces count as
-// blanks: a tail of tabs is refused rather than run, which costs the user nothing.
+// As with DOS's own commands, /? first asks for help whatever follows it, and a tab is a blank as
+// a space is.
 void answer_command_line(uint16_t psp_segment, const char* help) {
     for (uint16_t at = tail_start;; ++at) {
         // A character and the one after it, which the CR that ends the tail leaves in the prefix.
@@ -26,12 +28,12 @@ void answer_command_line(uint16_t psp_segment, const char* help) {
         if (character == carriage_return) {
             return;
         }
-        if (character != ' ') {
+        if (character != ' ' && character != tab) {
             if (pair == slash_help || pair == dash_help) {
                 display_string(help);
                 terminate_program();
             }
-            display_string(refusal);
+            write_handle(standard_error, refusal, sizeof refusal - 1);
             end_program(refusal_return_code);
         }
     }

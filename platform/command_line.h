@@ -9,8 +9,9 @@
 
 namespace dos {
 
-// Returns when the tail holds nothing but blanks. Otherwise writes the help, a text ending in '$',
-// or a one-line refusal that names /?, and ends the program with return code 0 or 1.
+// Returns when the tail holds nothing but blanks, spaces or tabs. Otherwise writes the help, a text
+// ending in '$', or to standard error a one-line refusal that names /?, and ends the program with
+// return code 0 or 1.
 void answer_command_line(uint16_t psp_segment, const char* help);
 
 } // namespace dos

@@ -65,6 +65,11 @@ static_assert(sizeof(CountryInfo) == 34, "the 34-byte record DOS fills");
 
 PROGRAM_CONSTANT uint16_t directory_buffer_size = 64;
 
+// The handles DOS opens for every program.
+PROGRAM_CONSTANT uint16_t standard_input = 0;
+PROGRAM_CONSTANT uint16_t standard_output = 1;
+PROGRAM_CONSTANT uint16_t standard_error = 2;
+
 // The segment of the program segment prefix, as DOS gave it at entry.
 uint16_t entry_psp_segment();
 
@@ -101,6 +106,15 @@ FarAddress get_interrupt_vector(uint8_t number);
 bool get_country_info(CountryInfo& info);
 // INT 21h/4400h: the device information word of a handle; false when DOS refuses (carry set)
 bool get_device_info(uint16_t handle, uint16_t& info);
+// INT 21h/4406h: 0 when a file is at its end or a device has no character ready, FFh otherwise;
+// false when DOS refuses (carry set)
+bool get_input_status(uint16_t handle, uint8_t& status);
+// INT 21h/4201h with a distance of 0: where the next byte written to the handle goes; false when
+// DOS refuses (carry set), as it does for a device
+bool get_file_position(uint16_t handle, uint32_t& position);
+// INT 21h/40h: count bytes to a handle, for a message that must not go where standard output
+// goes; what DOS answers is not looked at
+void write_handle(uint16_t handle, const char* text, uint16_t count);
 // INT 21h/4Ch
 PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0

@@ -4,13 +4,64 @@ namespace sysreport {
 namespace {
 
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
-PROGRAM_CONSTANT int screen_lines = 25;
 
-PROGRAM_CONSTANT uint16_t standard_output = 1;
+// Bits of DOS's device information word: for a device, what kind it is, but for the handle's own
+// state, at the end of input or in binary mode.
 PROGRAM_CONSTANT uint16_t character_device = 0x0080;
+PROGRAM_CONSTANT uint16_t console_output = 0x0002;
 PROGRAM_CONSTANT uint16_t null_device = 0x0004;
+PROGRAM_CONSTANT uint16_t handle_state = 0x0060;
 
-bool to_screen;
+// The rows of a text screen less one, which the EGA and VGA BIOS keep; other adapters leave it 0.
+PROGRAM_CONSTANT uint16_t bios_data_segment = 0x0040;
+PROGRAM_CONSTANT uint16_t screen_rows_field = 0x0084;
+PROGRAM_CONSTANT uint8_t usual_screen_rows = 25;
+PROGRAM_CONSTANT uint8_t most_screen_rows = 60; // VGA's tallest text modes
+
+bool pausing;
+bool input_from_file;
+bool output_to_file;
+uint8_t screen_rows = usual_screen_rows; // until find_standard_output looks
+uint32_t output_start;
+uint16_t bytes_written;
+
+uint16_t text_length(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != '$') {
+        ++length;
+    }
+    return length;
+}
+
+bool is_console_output(uint16_t info) {
+    return (info & (character_device | console_output | null_device)) ==
+           (character_device | console_output);
+}
+
+// A terminal under CTTY is both handles; so is a port named for both (< COM1 > COM1).
+bool is_same_terminal(uint16_t input, uint16_t output) {
+    return (output & (character_device | null_device)) == character_device &&
+           ((input ^ output) & ~handle_state) == 0;
+}
+
+// A handle's device information word, or the given one where DOS cannot tell.
+uint16_t device_info(uint16_t handle, uint16_t unknown) {
+    uint16_t info;
+    return dos::get_device_info(handle, info) ? info : unknown;
+}
+
+uint8_t console_rows() {
+    const uint8_t rows =
+        static_cast<uint8_t>(dos::peek_byte(bios_data_segment, screen_rows_field) + 1);
+    return rows >= usual_screen_rows && rows <= most_screen_rows ? rows : usual_screen_rows;
+}
+
+// Input from a file at its end has no key to give, and some DOSes would then wait for the
+// keyboard: the pause goes on instead.
+bool input_at_end() {
+    uint8_t status;
+    return input_from_file && dos::get_input_status(dos::standard_input, status) && status == 0;
+}
 
 // What follows a label's text: the blanks that take it to its column, then ": ". A label of n
 // characters writes this from its nth character on.
@@ -18,21 +69,32 @@ REPORT_TEXT(label_padding, "                                       : $");
 static_assert(sizeof label_padding.chars == label_text_width + sizeof ": $",
               "blanks up to the column");
 
+REPORT_TEXT(sub_item_blanks, "       $");
+static_assert(sizeof sub_item_blanks.chars == sub_item_indent + sizeof "$", "the indent");
+
 REPORT_TEXT(pause_prompt, "Press any key to continue.....$");
 REPORT_TEXT(on_answer, "ON\r\n$");
 REPORT_TEXT(off_answer, "OFF\r\n$");
 
 } // namespace
 
-void put_char(uint8_t character) { dos::display_char(character); }
+void put_char(uint8_t character) {
+    dos::display_char(character);
+    ++bytes_written;
+}
 
-void put_label_text(const char* text) {
+uint16_t put_chars(const char* text) {
     dos::display_string(text);
-    size_t length = 0;
-    while (text[length] != '$') {
-        ++length;
-    }
-    dos::display_string(&label_padding.chars[length]);
+    const uint16_t length = text_length(text);
+    bytes_written += length;
+    return length;
+}
+
+void put_label_text(const char* text) { put_chars(&label_padding.chars[put_chars(text)]); }
+
+void put_sub_item_label_text(const char* text) {
+    put_text(sub_item_blanks);
+    put_chars(&label_padding.chars[sub_item_indent + put_chars(text)]);
 }
 
 void put_asciz_line(const uint8_t* text, size_t size) {
@@ -70,16 +132,27 @@ void put_dec_word(uint16_t value) {
     }
 }
 
-// Where DOS cannot tell, the report takes the screen, as a pause too many loses nothing.
+// Where DOS cannot tell, standard output is taken for the screen, as a pause too many loses
+// nothing, and standard input for a file short of its end, which waits for a key as the keyboard
+// does.
 bool find_standard_output() {
-    uint16_t info;
-    to_screen = !dos::get_device_info(standard_output, info) ||
-                (info & (character_device | null_device)) == character_device;
-    return to_screen;
+    const uint16_t output = device_info(dos::standard_output, character_device | console_output);
+    const uint16_t input = device_info(dos::standard_input, 0);
+    input_from_file = (input & character_device) == 0;
+    output_to_file = (output & character_device) == 0 &&
+                     dos::get_file_position(dos::standard_output, output_start);
+    bytes_written = 0;
+    screen_rows = usual_screen_rows;
+    pausing = is_same_terminal(input, output);
+    if (is_console_output(output)) {
+        pausing = true;
+        screen_rows = console_rows();
+    }
+    return pausing;
 }
 
 void scroll_clear() {
-    for (int line = 0; line < screen_lines; ++line) {
+    for (uint8_t line = 0; line < screen_rows; ++line) {
         new_line();
     }
 }
@@ -89,14 +162,20 @@ void scroll_clear() {
 // it is read too, unechoed, and the next pause waits for a key of its own.
 void pause_page() {
     new_line();
-    if (!to_screen) {
+    if (!pausing) {
         return;
     }
     put_text(pause_prompt);
-    if (dos::read_key_echo() == 0) {
+    if (!input_at_end() && dos::read_key_echo() == 0 && !input_at_end()) {
         dos::read_key_no_echo();
     }
     scroll_clear();
+}
+
+bool output_complete() {
+    uint32_t end;
+    return !output_to_file || !dos::get_file_position(dos::standard_output, end) ||
+           static_cast<uint16_t>(end - output_start) == bytes_written;
 }
 
 void put_hex_word_h(uint16_t value) {

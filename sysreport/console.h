@@ -10,14 +10,17 @@
 namespace sysreport {
 
 // A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
-// Labels are stored without the padding, which put_label writes.
+// A sub-item's label, under a heading, is indented by 7 blanks first. Labels are stored without
+// the blanks, which put_label writes.
 PROGRAM_CONSTANT size_t label_text_width = 39;
 PROGRAM_CONSTANT size_t value_label_width = label_text_width + 2;
+PROGRAM_CONSTANT size_t sub_item_indent = 7;
 
 // A report text, stored with the '$' that display_string stops at and holding no other '$'. The
 // length is the type's, so a text of another length does not compile. A LabelText is a value
-// label's text, at most label_text_width characters and not ending in a blank. GCC checks both as
-// it compiles them; to Open Watcom they are plain aggregates, and only a label's length is checked.
+// label's text, or a sub-item's with its indent, short enough to leave its ": " in column
+// 40 and with no blank or ':' of its own at either end. GCC checks them all as it compiles them;
+// to Open Watcom they are plain aggregates, and only a label's length is checked.
 #if PROGRAM_CONSTEVAL_CHECKS
 template <size_t N> struct Text {
     char chars[N];
@@ -37,10 +40,10 @@ template <size_t N> struct Text {
     static void malformed_report_text();
 };
 
-template <size_t N> struct LabelText : Text<N> {
-    static_assert(N - 2 <= label_text_width, "a label's text fits before its ': '");
+template <size_t N, size_t Indent> struct LabelText : Text<N> {
+    static_assert(Indent + N - 2 <= label_text_width, "a label's text fits before its ': '");
     consteval LabelText(const char (&text)[N]) : Text<N>(text) {
-        if (N < 3 || text[N - 3] == ' ' || text[N - 3] == ':') {
+        if (N < 3 || text[0] == ' ' || text[N - 3] == ' ' || text[N - 3] == ':') {
             Text<N>::malformed_report_text();
         }
     }
@@ -49,15 +52,17 @@ template <size_t N> struct LabelText : Text<N> {
 template <size_t N> struct Text { char chars[N]; };
 
 // Not derived from Text, as a derived class would be no aggregate in C++98.
-template <size_t N> struct LabelText {
-    static_assert(N - 2 <= label_text_width, "a label's text fits before its ': '");
+template <size_t N, size_t Indent> struct LabelText {
+    static_assert(Indent + N - 2 <= label_text_width, "a label's text fits before its ': '");
     char chars[N];
 };
 #endif
 
-// A report text, or a value label's text, of its own length, named once.
+// A report text, a value label's text or a sub-item's label text, of its own length, named once.
 #define REPORT_TEXT(name, text) PROGRAM_CONSTANT Text<sizeof(text)> name = {text}
-#define REPORT_LABEL(name, text) PROGRAM_CONSTANT LabelText<sizeof(text)> name = {text}
+#define REPORT_LABEL(name, text) PROGRAM_CONSTANT LabelText<sizeof(text), 0> name = {text}
+#define REPORT_SUB_ITEM_LABEL(name, text)                                                          \
+    PROGRAM_CONSTANT LabelText<sizeof(text), sub_item_indent> name = {text}
 
 // Any report text, whatever its length, so that texts chosen by a value can share one table:
 // {text.chars}, which both compilers take as constant data.
@@ -70,13 +75,20 @@ PROGRAM_CONSTANT uint8_t tab = 0x09;
 // Written where DOS refuses the current directory or the country record.
 REPORT_TEXT(something_wrong, "Sorry, there is something wrong.$");
 
+// Every byte of the report goes out through put_char or put_chars, which count them.
 void put_char(uint8_t character);
-template <size_t N> inline void put_text(const Text<N>& text) { dos::display_string(text.chars); }
-inline void put_text(TextRef text) { dos::display_string(text.chars); }
-// A value label: its text, the blanks up to its column, then ": ".
+// A text's characters ahead of its '$', by one display_string; gives back how many they are.
+uint16_t put_chars(const char* text);
+template <size_t N> inline void put_text(const Text<N>& text) { put_chars(text.chars); }
+inline void put_text(TextRef text) { put_chars(text.chars); }
+// A value label: its indent, its text, the blanks up to its column, then ": ".
 void put_label_text(const char* text);
-template <size_t N> inline void put_label(const LabelText<N>& label) {
+void put_sub_item_label_text(const char* text);
+template <size_t N> inline void put_label(const LabelText<N, 0>& label) {
     put_label_text(label.chars);
+}
+template <size_t N> inline void put_label(const LabelText<N, sub_item_indent>& label) {
+    put_sub_item_label_text(label.chars);
 }
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
@@ -85,13 +97,20 @@ void new_line();
 void put_hex_word(uint16_t value);
 void put_dec_byte(uint8_t value);
 void put_dec_word(uint16_t value);
-// Asks DOS where standard output goes, and keeps the answer for pause_page: true where someone
-// reads it as it is written, on the screen or a terminal under CTTY. Only there does the report
-// clear the screen and pause; to a file, a pipe or NUL it writes neither the clearing lines nor
-// the prompts, and reads no key.
+// Asks DOS where standard output goes, before anything is written, and keeps the answer for
+// scroll_clear, pause_page and output_complete. True where someone reads the report as it is
+// written and can answer a pause: on the console, or on a terminal that is both standard input
+// and output (CTTY COM1). Only there does the report clear the screen and pause; to a printer,
+// any other device, a file, a pipe or NUL it writes neither the clearing lines nor the prompts,
+// and reads no key.
 bool find_standard_output();
+// As many line ends as the screen has rows: those the EGA or VGA BIOS keeps on the console, else
+// 25.
 void scroll_clear();
 void pause_page();
+// False when standard output is a file that holds fewer bytes than the report wrote to it, as on
+// a full disk; true wherever DOS cannot tell.
+bool output_complete();
 
 // A byte count of up to 48 bits: a cluster of up to 32 bits times a 16-bit count, kept in words
 // so that 16-bit code needs no 64-bit arithmetic.

@@ -2,6 +2,8 @@
 #include "console.h"
 #include "sections.h"
 
+#include <stddef.h>
+
 namespace sysreport {
 namespace {
 
@@ -31,15 +33,15 @@ REPORT_TEXT(no_space_line, "       Currency symbol immediately precedes amount\r
 REPORT_TEXT(space_line, "       Is a space between currency symbol and amount\r\n$");
 PROGRAM_CONSTANT TextRef currency_spacing_lines[] = {{no_space_line.chars}, {space_line.chars}};
 
-REPORT_LABEL(currency_symbol_label, "       Currency symbol defined$");
-REPORT_LABEL(thousands_label, "       Thousands separator$");
-REPORT_LABEL(decimal_label, "       Decimal separator$");
-REPORT_LABEL(date_separator_label, "       Date separator$");
-REPORT_LABEL(time_separator_label, "       Time separator$");
-REPORT_LABEL(decimal_places_label, "       Number of decimal places shown$");
-REPORT_LABEL(time_format_label, "       Time format is$");
-REPORT_LABEL(list_separator_label, "       Data list separator symbol$");
-REPORT_LABEL(case_map_label, "       Location of case mapping routine$");
+REPORT_SUB_ITEM_LABEL(currency_symbol_label, "Currency symbol defined$");
+REPORT_SUB_ITEM_LABEL(thousands_label, "Thousands separator$");
+REPORT_SUB_ITEM_LABEL(decimal_label, "Decimal separator$");
+REPORT_SUB_ITEM_LABEL(date_separator_label, "Date separator$");
+REPORT_SUB_ITEM_LABEL(time_separator_label, "Time separator$");
+REPORT_SUB_ITEM_LABEL(decimal_places_label, "Number of decimal places shown$");
+REPORT_SUB_ITEM_LABEL(time_format_label, "Time format is$");
+REPORT_SUB_ITEM_LABEL(list_separator_label, "Data list separator symbol$");
+REPORT_SUB_ITEM_LABEL(case_map_label, "Location of case mapping routine$");
 
 PROGRAM_CONSTANT uint8_t symbol_after_bit = 0x01;
 PROGRAM_CONSTANT uint8_t space_bit = 0x02;
@@ -55,9 +57,35 @@ void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) 
 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
+// A text field of the record, where it lies and how wide it is.
+struct TextField {
+    TextRef sub_item_label;
+    uint8_t offset;
+    uint8_t width;
+};
+
+// The text fields that follow the date format, in the record's order.
+PROGRAM_CONSTANT TextField separator_fields[] = {
+    {{currency_symbol_label.chars},
+     offsetof(dos::CountryInfo, currency_symbol),
+     sizeof country_info.currency_symbol},
+    {{thousands_label.chars},
+     offsetof(dos::CountryInfo, thousands_separator),
+     sizeof country_info.thousands_separator},
+    {{decimal_label.chars},
+     offsetof(dos::CountryInfo, decimal_separator),
+     sizeof country_info.decimal_separator},
+    {{date_separator_label.chars},
+     offsetof(dos::CountryInfo, date_separator),
+     sizeof country_info.date_separator},
+    {{time_separator_label.chars},
+     offsetof(dos::CountryInfo, time_separator),
+     sizeof country_info.time_separator},
+};
+
 // A field is written up to its NUL and never past its own width, whatever DOS left in it.
-void put_text_field(const char* label, const uint8_t* field, size_t width) {
-    put_label_text(label);
+void put_text_field(const char* sub_item_label, const uint8_t* field, size_t width) {
+    put_sub_item_label_text(sub_item_label);
     put_asciz_line(field, width);
 }
 
@@ -85,12 +113,11 @@ void report_country_info() {
     const dos::CountryInfo& info = country_info;
     put_listed_or_refused(date_format_lines, COUNT_OF(date_format_lines),
                           word_at(info.date_format));
-    put_text_field(currency_symbol_label.chars, info.currency_symbol, sizeof info.currency_symbol);
-    put_text_field(thousands_label.chars, info.thousands_separator,
-                   sizeof info.thousands_separator);
-    put_text_field(decimal_label.chars, info.decimal_separator, sizeof info.decimal_separator);
-    put_text_field(date_separator_label.chars, info.date_separator, sizeof info.date_separator);
-    put_text_field(time_separator_label.chars, info.time_separator, sizeof info.time_separator);
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&info);
+    for (unsigned i = 0; i < COUNT_OF(separator_fields); ++i) {
+        const TextField& field = separator_fields[i];
+        put_text_field(field.sub_item_label.chars, record + field.offset, field.width);
+    }
 
     // A count of 10 or more keeps all its digits.
     put_label(decimal_places_label);

@@ -9,14 +9,17 @@ REPORT_LABEL(drive_label, "Current logged drive is$");
 REPORT_LABEL(directory_label, "Current Directory is$");
 REPORT_LABEL(drive_count_label, "Number of logical drives found$");
 REPORT_TEXT(statistics_heading, "Logged Drive Statistics:\r\n$");
-REPORT_LABEL(available_label, "       Number of available clusters$");
-REPORT_LABEL(total_label, "       Number of clusters per drive$");
-REPORT_LABEL(sector_label, "       Number of bytes per sector$");
-REPORT_LABEL(cluster_label, "       Number of sectors per cluster$");
-REPORT_LABEL(used_label, "       Bytes used on current drive$");
-REPORT_LABEL(remaining_label, "       Bytes remaining on current drive$");
-REPORT_LABEL(capacity_label, "       Bytes capacity of current drive$");
-REPORT_LABEL(verify_label, "       Write verify for drive is$");
+REPORT_SUB_ITEM_LABEL(available_label, "Number of available clusters$");
+REPORT_SUB_ITEM_LABEL(total_label, "Number of clusters per drive$");
+REPORT_SUB_ITEM_LABEL(sector_label, "Number of bytes per sector$");
+REPORT_SUB_ITEM_LABEL(cluster_label, "Number of sectors per cluster$");
+REPORT_SUB_ITEM_LABEL(used_label, "Bytes used on current drive$");
+REPORT_SUB_ITEM_LABEL(remaining_label, "Bytes remaining on current drive$");
+REPORT_SUB_ITEM_LABEL(capacity_label, "Bytes capacity of current drive$");
+REPORT_SUB_ITEM_LABEL(verify_label, "Write verify for drive is$");
+
+// The free-space call's sectors per cluster for a drive it cannot read.
+PROGRAM_CONSTANT uint16_t invalid_drive = 0xFFFF;
 
 uint8_t logged_drive;
 uint8_t directory_buffer[dos::directory_buffer_size];
@@ -48,16 +51,34 @@ void report_drive_count() {
     new_line();
 }
 
-void put_hex_line(const char* label, uint16_t value) {
-    put_label_text(label);
+void put_hex_line(const char* sub_item_label, uint16_t value) {
+    put_sub_item_label_text(sub_item_label);
     put_hex_word_h(value);
     new_line();
 }
 
-void put_total_line(const char* label, const WideValue& value) {
-    put_label_text(label);
-    put_hex_wide_h(value);
-    new_line();
+struct TotalLine {
+    TextRef sub_item_label;
+    const WideValue* total;
+};
+
+PROGRAM_CONSTANT TotalLine total_lines[] = {
+    {{used_label.chars}, &disk_totals.bytes_used},
+    {{remaining_label.chars}, &disk_totals.bytes_remaining},
+    {{capacity_label.chars}, &disk_totals.bytes_capacity},
+};
+
+// A total of DOS's invalid-drive answer would be a figure of nothing: each line says so instead.
+void report_disk_totals(bool valid) {
+    for (unsigned i = 0; i < COUNT_OF(total_lines); ++i) {
+        put_sub_item_label_text(total_lines[i].sub_item_label.chars);
+        if (valid) {
+            put_hex_wide_h(*total_lines[i].total);
+        } else {
+            put_text(something_wrong);
+        }
+        new_line();
+    }
 }
 
 void report_disk_statistics() {
@@ -71,9 +92,7 @@ void report_disk_statistics() {
     put_hex_line(total_label.chars, space.total_clusters);
     put_hex_line(sector_label.chars, space.bytes_per_sector);
     put_hex_line(cluster_label.chars, space.sectors_per_cluster);
-    put_total_line(used_label.chars, disk_totals.bytes_used);
-    put_total_line(remaining_label.chars, disk_totals.bytes_remaining);
-    put_total_line(capacity_label.chars, disk_totals.bytes_capacity);
+    report_disk_totals(space.sectors_per_cluster != invalid_drive);
 }
 
 uint32_t product(uint16_t left, uint16_t right) { return static_cast<uint32_t>(left) * right; }

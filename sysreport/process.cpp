@@ -19,6 +19,29 @@ uint16_t environment_segment;
 
 uint8_t environment_byte(uint16_t offset) { return dos::peek_byte(environment_segment, offset); }
 
+// Each byte is read once, and none past the empty string that ends the list.
+void list_environment() {
+    for (uint16_t offset = 0;; ++offset) {
+        uint8_t byte = environment_byte(offset);
+        if (byte == 0) {
+            return;
+        }
+        put_char(tab);
+        while (byte != 0) {
+            put_char(byte);
+            if (offset == last_environment_offset) {
+                new_line();
+                return;
+            }
+            byte = environment_byte(++offset);
+        }
+        new_line();
+        if (offset == last_environment_offset) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void report_process() {
@@ -38,37 +61,15 @@ void report_process() {
     new_line();
 }
 
-// One line per string: a TAB and the string as it stands. The list ends at a NUL that follows a
-// string's NUL, or where the segment ends.
+// One line per string: a TAB and the string as it stands. DOS ends the list with an empty string,
+// so a block whose first byte is NUL holds none, and segment 0 stands for no block at all; the
+// listing also ends where the segment does.
 void report_environment() {
     new_line();
     put_text(environment_heading);
     new_line();
-    // One pass per string, offset at its first byte; each byte is read once.
-    for (uint16_t offset = 0;; ++offset) {
-        uint8_t byte = environment_byte(offset);
-        // The first string may be empty; an empty one after it is the NUL that ends the list.
-        if (byte == 0 && offset != 0) {
-            break;
-        }
-        put_char(tab);
-        // Whether offset is at the segment's last byte, which ends the string and the list.
-        bool at_end = false;
-        for (;;) {
-            at_end = offset == last_environment_offset;
-            if (byte == 0) {
-                break;
-            }
-            put_char(byte);
-            if (at_end) {
-                break;
-            }
-            byte = environment_byte(++offset);
-        }
-        new_line();
-        if (at_end) {
-            break;
-        }
+    if (environment_segment != 0) {
+        list_environment();
     }
     new_line();
 }

@@ -4,10 +4,19 @@
 #include "sections.h"
 
 extern "C" const char program_help[] =
-    "Reports on the running DOS system in four pages and changes nothing. On the\r\n"
-    "screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\r\n"
-    "straight through.\r\n"
-    "SYSREPRT [/?]  Returns 1 if refused.\r\n$";
+    "Reports on the running DOS system in four pages and changes nothing. It pauses\r\n"
+    "between pages on a screen, and runs straight through to a file or printer.\r\n"
+    "SYSREPRT [/?]\r\n"
+    "  /?  Shows this help.\r\n"
+    "Returns 0 when done, 1 for a wrong argument, a full disk or any other refusal.\r\n$";
+
+namespace {
+
+PROGRAM_CONSTANT uint8_t incomplete_return_code = 1;
+// To standard error, as standard output is the file that lacks it.
+PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
+
+} // namespace
 
 namespace sysreport {
 
@@ -46,5 +55,9 @@ void program_entry() {
         put_text(something_wrong);
     }
 
+    if (!output_complete()) {
+        dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
+        dos::end_program(incomplete_return_code);
+    }
     dos::terminate_program();
 }

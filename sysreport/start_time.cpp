@@ -11,10 +11,13 @@ PROGRAM_CONSTANT Text<5> month_names[] = {"Jan$", "Feb$", "Mar$", "Apr$", "May$"
                                           "Jul$", "Aug$", "Sep$", "Oct$", "Nov$", "Dec$"};
 // DOS never answers a day or month outside its table; should one come, it must not index past it.
 PROGRAM_CONSTANT Text<5> unknown_name = {"???$"};
-PROGRAM_CONSTANT int gap_before_time = 5;
+REPORT_TEXT(comma_and_space, ", $");
+REPORT_TEXT(gap_before_time, "     $");
 
+// A day or month name, and the space after it.
 void put_name(const Text<5>* names, unsigned count, unsigned index) {
     put_text(index < count ? names[index] : unknown_name);
+    put_char(' ');
 }
 
 } // namespace
@@ -24,16 +27,11 @@ void report_start_time() {
     dos::Date date;
     dos::get_date(date);
     put_name(day_names, COUNT_OF(day_names), date.day_of_week);
-    put_char(' ');
     put_name(month_names, COUNT_OF(month_names), date.month - 1u);
-    put_char(' ');
     put_dec_byte(date.day);
-    put_char(',');
-    put_char(' ');
+    put_text(comma_and_space);
     put_dec_word(date.year);
-    for (int i = 0; i < gap_before_time; ++i) {
-        put_char(' ');
-    }
+    put_text(gap_before_time);
 
     const dos::Time time = dos::get_time();
     put_dec_byte(time.hour);

@@ -9,11 +9,11 @@ namespace {
 REPORT_TEXT(vectors_heading, "Interrupt Vector Addresses:\r\n$");
 PROGRAM_CONSTANT uint8_t first_vector = 0x20;
 // Every label of the page has its vector in the same column, so one length serves them all.
-typedef LabelText<sizeof "       Program terminate address (20H)$"> VectorLabel;
+typedef LabelText<sizeof "Program terminate address (20H)$", sub_item_indent> VectorLabel;
 PROGRAM_CONSTANT VectorLabel vector_labels[] = {
-    "       Program terminate address (20H)$", "       DOS function request addr (21H)$",
-    "       Terminate address         (22H)$", "       Control C exit address    (23H)$",
-    "       Fatal error abort address (24H)$",
+    "Program terminate address (20H)$", "DOS function request addr (21H)$",
+    "Terminate address         (22H)$", "Control C exit address    (23H)$",
+    "Fatal error abort address (24H)$",
 };
 
 REPORT_TEXT(psp_heading, "Address from Program Segment Prefix:\r\n$");
@@ -23,9 +23,9 @@ struct PspField {
     uint16_t offset; // of the offset word; the segment word follows it
 };
 PROGRAM_CONSTANT PspField psp_fields[] = {
-    {"       Program terminate address (22H)$", 0x000A},
-    {"       Control-C address         (23H)$", 0x000E},
-    {"       Critical err handler addr (24H)$", 0x0012},
+    {"Program terminate address (22H)$", 0x000A},
+    {"Control-C address         (23H)$", 0x000E},
+    {"Critical err handler addr (24H)$", 0x0012},
 };
 
 } // namespace

@@ -214,6 +214,40 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
     return !refused;
 }
 
+// INT 21h/AX=4406h
+bool get_input_status(uint16_t handle, uint8_t& status) {
+    bool refused;
+    uint16_t ax;
+    asm volatile("movw $0x4406, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=@ccc"(refused), "=a"(ax)
+                 : "b"(handle));
+    status = low_byte(ax);
+    return !refused;
+}
+
+// INT 21h/AX=4201h
+bool get_file_position(uint16_t handle, uint32_t& position) {
+    bool refused;
+    uint16_t ax;
+    uint16_t dx = 0; // the distance's low word, then the position's high word
+    asm volatile("movw $0x4201, %%ax\n\t"
+                 "callw dos_int21"
+                 : "=@ccc"(refused), "=a"(ax), "+d"(dx)
+                 : "b"(handle), "c"(uint16_t{0}));
+    position = static_cast<uint32_t>(dx) << 16 | ax;
+    return !refused;
+}
+
+// INT 21h/AH=40h
+void write_handle(uint16_t handle, const char* text, uint16_t count) {
+    asm volatile("movb $0x40, %%ah\n\t"
+                 "callw dos_int21"
+                 :
+                 : "b"(handle), "c"(count), "d"(offset_of(text))
+                 : "ax", "memory");
+}
+
 // INT 21h/AH=4Ch
 void end_program(uint8_t return_code) {
     asm volatile("movb $0x4C, %%ah\n\t"

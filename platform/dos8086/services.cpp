@@ -113,6 +113,31 @@ uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
     "mov [si],dx"                                                                                  \
     "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
 
+// INT 21h/AX=4406h: AL the status, stored; AX 0 when DOS gave it, FFFFh when it refused (carry
+// set)
+uint16_t int21_get_input_status(uint16_t handle, uint8_t* status);
+#pragma aux int21_get_input_status = "mov ax,4406h"                                                \
+                                     "int 21h"                                                     \
+                                     "mov [si],al"                                                 \
+                                     "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax]
+
+// INT 21h/AX=4201h, CX:DX 0: DX:AX the position, stored; AX 0 when DOS gave it, FFFFh when it
+// refused (carry set)
+uint16_t int21_get_file_position(uint16_t handle, uint32_t* position);
+#pragma aux int21_get_file_position =                                                              \
+    "mov ax,4201h"                                                                                 \
+    "xor cx,cx"                                                                                    \
+    "xor dx,dx"                                                                                    \
+    "int 21h"                                                                                      \
+    "mov [si],ax"                                                                                  \
+    "mov [si+2],dx"                                                                                \
+    "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __cx __dx]
+
+// INT 21h/AH=40h
+void int21_write_handle(uint16_t handle, const char* text, uint16_t count);
+#pragma aux int21_write_handle = "mov ah,40h"                                                      \
+                                 "int 21h" __parm[__bx][__dx][__cx] __modify[__ax]
+
 // INT 21h/AH=4Ch
 void int21_end_program(uint8_t return_code);
 #pragma aux int21_end_program = "mov ah,4Ch"                                                       \
@@ -177,6 +202,18 @@ bool get_country_info(CountryInfo& info) { return int21_get_country_info(&info) 
 
 bool get_device_info(uint16_t handle, uint16_t& info) {
     return int21_get_device_info(handle, &info) == 0;
+}
+
+bool get_input_status(uint16_t handle, uint8_t& status) {
+    return int21_get_input_status(handle, &status) == 0;
+}
+
+bool get_file_position(uint16_t handle, uint32_t& position) {
+    return int21_get_file_position(handle, &position) == 0;
+}
+
+void write_handle(uint16_t handle, const char* text, uint16_t count) {
+    int21_write_handle(handle, text, count);
 }
 
 void end_program(uint8_t return_code) { int21_end_program(return_code); }

@@ -73,6 +73,9 @@ std::string describe(const Event& event) {
     case Call::get_current_directory:
     case Call::end_program:
     case Call::get_device_info:
+    case Call::get_input_status:
+    case Call::get_file_position:
+    case Call::write_handle:
         std::snprintf(buffer, sizeof buffer, "[%s %X]", call_names[size_t(event.call)],
                       event.first);
         return buffer;
@@ -120,19 +123,52 @@ Ending run_program() {
 
 const std::vector<Event>& events() { return log; }
 
-std::string output() {
+namespace {
+
+std::string written_to(uint16_t handle) {
     std::string text;
     for (const Event& event : log) {
-        text += event.text;
+        const uint16_t to = event.call == Call::write_handle ? static_cast<uint16_t>(event.first)
+                                                             : dos::standard_output;
+        if (to == handle) {
+            text += event.text;
+        }
     }
     return text;
 }
+
+// Where standard output's file stands: its start and the bytes written that fitted on the disk.
+uint32_t output_file_position() {
+    const auto written = static_cast<uint32_t>(written_to(dos::standard_output).size());
+    return current.output_position + std::min(written, current.disk_room.value_or(written));
+}
+
+bool is_device(uint16_t info) { return (info & 0x0080) != 0; }
+
+std::optional<uint16_t> device_info(uint16_t handle) {
+    switch (handle) {
+    case dos::standard_input:
+        return current.standard_input;
+    case dos::standard_output:
+        return current.standard_output;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string output() { return written_to(dos::standard_output); }
+
+std::string error_output() { return written_to(dos::standard_error); }
 
 std::string transcript() {
     std::string text;
     for (const Event& event : log) {
         if (event.call == Call::display_char || event.call == Call::display_string) {
             text += event.text;
+        } else if (event.call == Call::write_handle) {
+            text += describe(event) + event.text;
         } else if (event.call == Call::read_key_echo) {
             text += describe(event) + event.text;
         } else if (event.call != Call::peek_byte) {
@@ -253,11 +289,37 @@ bool get_country_info(CountryInfo& info) {
 
 bool get_device_info(uint16_t handle, uint16_t& info) {
     fake::record(Call::get_device_info, handle);
-    if (handle != 1 || !fake::current.standard_output) {
+    const std::optional<uint16_t> answer = fake::device_info(handle);
+    if (!answer) {
         return false;
     }
-    info = *fake::current.standard_output;
+    info = *answer;
     return true;
+}
+
+// Standard input has a character ready, or is a file short of its end, while keys remain.
+bool get_input_status(uint16_t handle, uint8_t& status) {
+    fake::record(Call::get_input_status, handle);
+    if (handle != standard_input || !fake::current.standard_input) {
+        return false;
+    }
+    status = fake::next_key < fake::current.keys.size() ? 0xFF : 0x00;
+    return true;
+}
+
+// Only standard output has a file behind it, and only when its device word says so.
+bool get_file_position(uint16_t handle, uint32_t& position) {
+    fake::record(Call::get_file_position, handle);
+    const std::optional<uint16_t> info = fake::device_info(handle);
+    if (handle != standard_output || !info || fake::is_device(*info)) {
+        return false;
+    }
+    position = fake::output_file_position();
+    return true;
+}
+
+void write_handle(uint16_t handle, const char* text, uint16_t count) {
+    fake::log.push_back({Call::write_handle, handle, count, 0, std::string(text, count)});
 }
 
 void end_program(uint8_t return_code) { fake::finish(Call::end_program, return_code); }

@@ -33,6 +33,9 @@ namespace fake {
     call(get_interrupt_vector) \
     call(get_country_info) \
     call(get_device_info) \
+    call(get_input_status) \
+    call(get_file_position) \
+    call(write_handle) \
     call(end_program) \
     call(terminate_program) \
     call(peek_byte) \
@@ -51,13 +54,15 @@ struct Event {
     uint32_t first = 0; // the call's arguments, where it has any
     uint32_t second = 0;
     uint32_t third = 0;
-    std::string text; // bytes written by display_char/display_string
+    std::string text; // bytes written by display_char, display_string or write_handle
 };
 
-// Device information words as DOS gives them for standard output.
-constexpr uint16_t console_device = 0x80D3; // the screen: a character device, console output
+// Device information words as DOS gives them for a handle.
+constexpr uint16_t console_device = 0x80D3; // the keyboard and screen: console input and output
 constexpr uint16_t null_device = 0x8084;
-constexpr uint16_t disk_file = 0x0002; // a file on drive C
+constexpr uint16_t serial_device = 0x80C0;  // AUX or COM1, a terminal under CTTY
+constexpr uint16_t printer_device = 0xA0C0; // PRN, which takes output until busy
+constexpr uint16_t disk_file = 0x0002;      // a file on drive C
 
 // Unset answers (nullopt) stand for a refusal of the call.
 struct Scenario {
@@ -77,6 +82,12 @@ struct Scenario {
     uint8_t break_flag = 0;
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
     std::optional<uint16_t> standard_output = console_device;
+    std::optional<uint16_t> standard_input = console_device;
+    // Standard output as a file: where it stands when the program starts, and how many bytes the
+    // disk takes before it is full (none: no limit). The position after a write counts only the
+    // bytes that fitted.
+    uint32_t output_position = 0;
+    std::optional<uint32_t> disk_room;
 };
 
 // A directory answer holding the given path and its NUL.
@@ -105,8 +116,10 @@ struct Ending {
 Ending run_program();
 
 const std::vector<Event>& events();
-// Every byte written, in order.
+// Every byte written to standard output, in order.
 std::string output();
+// Every byte written to standard error, in order.
+std::string error_output();
 // The output with each request other than a byte read marked in it, e.g. "[get_date]".
 std::string transcript();
 // How many requests of one kind were made.

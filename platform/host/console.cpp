@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +26,8 @@ namespace {
 char pending_output[1 << 16];
 size_t pending_size = 0;
 LineEnds line_ends;
+// The DOS bytes the program has written to standard output, CRs included, which Linux text drops.
+uint32_t dos_bytes_written = 0;
 
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_is_raw = 0;
@@ -76,7 +80,15 @@ void write_pending() {
     write_all(pending_output, size);
 }
 
+// What is held goes out, but for a CR whose LF may still come.
+void flush_console_output() {
+    if (pending_size > 0) {
+        write_pending();
+    }
+}
+
 void buffer(const char* data, size_t size) {
+    dos_bytes_written += static_cast<uint32_t>(size);
     while (size > 0) {
         // Each byte mapped may bring a held CR with it.
         if (sizeof pending_output - pending_size < 2) {
@@ -342,6 +354,74 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
         info = other_device;
     }
     return true;
+}
+
+// A file at its end answers 0, as does a terminal with no key pressed; a pipe is a file on DOS,
+// at its end only once its writer has closed it and nothing is left to read.
+bool get_input_status(uint16_t handle, uint8_t& status) {
+    constexpr uint8_t ready = 0xFF;
+    constexpr uint8_t at_end = 0x00;
+    struct stat file;
+    if (handle != standard_input || fstat(STDIN_FILENO, &file) != 0) {
+        return false;
+    }
+    if (S_ISREG(file.st_mode)) {
+        const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+        status = at >= 0 && at < file.st_size ? ready : at_end;
+        return true;
+    }
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const bool readable = poll(&input, 1, 0) == 1;
+    int waiting = 0;
+    if (isatty(STDIN_FILENO)) {
+        status = readable ? ready : at_end;
+    } else {
+        status = readable && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 ? at_end
+                                                                                          : ready;
+    }
+    return true;
+}
+
+// DOS counts a file's position in the bytes written to it; the file here holds Linux text, which
+// has no CR before an LF. So the position is where the file stood when first asked, and after
+// that the DOS bytes written since. A disk that fills stops the program at the write that fails,
+// before the position is asked again. Devices and pipes have no position, as on DOS.
+bool get_file_position(uint16_t handle, uint32_t& position) {
+    static off_t first_offset = -1;
+    static uint32_t written_then = 0;
+    struct stat file;
+    if (handle != standard_output || fstat(STDOUT_FILENO, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return false;
+    }
+    host::flush_console_output();
+    if (first_offset < 0) {
+        first_offset = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+        if (first_offset < 0) {
+            return false;
+        }
+        written_then = host::dos_bytes_written;
+    }
+    position = static_cast<uint32_t>(first_offset) + (host::dos_bytes_written - written_then);
+    return true;
+}
+
+// Standard output is buffered as the console is; a message to standard error goes out at once,
+// after what the program wrote before it, as Linux text.
+void write_handle(uint16_t handle, const char* text, uint16_t count) {
+    if (handle == standard_output) {
+        host::buffer(text, count);
+        return;
+    }
+    if (handle != standard_error) {
+        return;
+    }
+    host::flush_console_output();
+    host::LineEnds ends;
+    char mapped[1 << 16 | 1];
+    size_t size = ends.map(text, count, mapped);
+    size += ends.release(mapped + size);
+    // A message that cannot be shown has nowhere else to go.
+    [[maybe_unused]] const int error = host::write_fully(STDERR_FILENO, mapped, size);
 }
 
 } // namespace dos

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +15,8 @@
 // linkage.
 extern "C" void comswap_entry();
 extern "C" void comrestore_entry();
+extern "C" const char comswap_help[];
+extern "C" const char comrestore_help[];
 
 namespace {
 
@@ -196,25 +199,24 @@ struct TailCase {
 };
 
 const TailCase tail_cases[] = {
-    {"", TailCase::runs},           {" ", TailCase::runs},       {"    ", TailCase::runs},
-    {" /?", TailCase::helps},       {"/?", TailCase::helps},     {"  -?", TailCase::helps},
-    {" /?X", TailCase::helps},      {" /? /X", TailCase::helps}, {" /X", TailCase::refuses},
-    {" X", TailCase::refuses},      {"\t", TailCase::refuses},   {" ?", TailCase::refuses},
-    {" /", TailCase::refuses},      {" / ?", TailCase::refuses}, {" X /?", TailCase::refuses},
-    {" --help", TailCase::refuses},
+    {"", TailCase::runs},        {" ", TailCase::runs},        {"    ", TailCase::runs},
+    {" /?", TailCase::helps},    {"/?", TailCase::helps},      {"  -?", TailCase::helps},
+    {" /?X", TailCase::helps},   {" /? /X", TailCase::helps},  {" /X", TailCase::refuses},
+    {" X", TailCase::refuses},   {"\t", TailCase::runs},       {" \t/?", TailCase::helps},
+    {"\tX", TailCase::refuses},  {" ?", TailCase::refuses},    {" /", TailCase::refuses},
+    {" / ?", TailCase::refuses}, {" X /?", TailCase::refuses}, {" --help", TailCase::refuses},
 };
 
 TEST(ComPortCommandLine, BlanksRunHelpAndAnythingElseChangeNothing) {
     const struct {
         Program program;
-        const char* help;
+        std::string help;
         const char* done;
     } programs[] = {
-        {Program::comswap,
-         "Swaps COM1 and COM2 until COMRESTR.\r\nCOMSWAP [/?]  Returns 1 if refused.\r\n",
+        {Program::comswap, std::string(comswap_help, std::strchr(comswap_help, '$')),
          switched_line},
-        {Program::comrestore,
-         "Puts COM1 and COM2 back.\r\nCOMRESTR [/?]  Returns 1 if refused.\r\n", restored_line},
+        {Program::comrestore, std::string(comrestore_help, std::strchr(comrestore_help, '$')),
+         restored_line},
     };
     for (const auto& p : programs) {
         for (const TailCase& c : tail_cases) {
@@ -231,7 +233,8 @@ TEST(ComPortCommandLine, BlanksRunHelpAndAnythingElseChangeNothing) {
                 continue;
             }
             const bool helps = c.answer == TailCase::helps;
-            EXPECT_EQ(fake::output(), helps ? p.help : "Invalid argument; try /?\r\n") << c.tail;
+            EXPECT_EQ(fake::output(), helps ? p.help : "") << c.tail;
+            EXPECT_EQ(fake::error_output(), helps ? "" : "Invalid argument; try /?\r\n") << c.tail;
             EXPECT_EQ(ending.return_code, helps ? 0 : 1) << c.tail;
             EXPECT_EQ(fake::count(fake::Call::poke_word), 0u) << c.tail;
             EXPECT_EQ(read_words(saved_com1, saved_com2), empty) << c.tail;

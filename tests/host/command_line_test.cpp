@@ -31,11 +31,15 @@ struct Program {
 
 constexpr Program programs[] = {
     {"sysreport", SYSREPORT_PATH,
-     "Reports on the running DOS system in four pages and changes nothing. On the\n"
-     "screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\n"
-     "straight through.\n"},
-    {"comswap", COMSWAP_PATH, "Swaps COM1 and COM2 until COMRESTR.\n"},
-    {"comrestore", COMRESTORE_PATH, "Puts COM1 and COM2 back.\n"},
+     "Reports on the running DOS system in four pages and changes nothing. It pauses\n"
+     "between pages on a screen, and runs straight through to a file or printer.\n"},
+    {"comswap", COMSWAP_PATH,
+     "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\n"
+     "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\n"
+     "either since the machine started records the two addresses.\n"},
+    {"comrestore", COMRESTORE_PATH,
+     "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
+     "run of COMSWAP or COMRESTR since the machine started recorded them.\n"},
 };
 
 const std::string state_name = "dostools-bios-area";

@@ -86,6 +86,7 @@ TEST(DriveSection, DirectoryWithoutNulStopsAtTheBufferEnd) {
 }
 
 TEST(DriveSection, FiguresAndTotals) {
+    const char* failed = "Sorry, there is something wrong.";
     struct Case {
         const char* name;
         dos::DiskFreeSpace disk;
@@ -102,13 +103,16 @@ TEST(DriveSection, FiguresAndTotals) {
         {"more free than in all: used count wraps",
          {1, 3, 512, 2},
          statistics("0003H", "0002H", "0200H", "0001H", "01FFFE00H", "00000600H", "00000400H")},
-        {"invalid-drive answer beyond 32 bits",
+        // DOS's answer for a drive it cannot read: its figures as given, no totals of them.
+        {"invalid-drive answer",
          {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
-         statistics("FFFFH", "FFFFH", "FFFFH", "FFFFH", "00000000H", "FFFD0002FFFFH",
-                    "FFFD0002FFFFH")},
+         statistics("FFFFH", "FFFFH", "FFFFH", "FFFFH", failed, failed, failed)},
         {"invalid-drive answer with nothing else",
          {0xFFFF, 0, 0, 0},
-         statistics("0000H", "0000H", "0000H", "FFFFH", "00000000H", "00000000H", "00000000H")},
+         statistics("0000H", "0000H", "0000H", "FFFFH", failed, failed, failed)},
+        {"sectors per cluster one short of the invalid-drive answer",
+         {0xFFFE, 1, 1, 2},
+         statistics("0001H", "0002H", "0001H", "FFFEH", "0000FFFEH", "0000FFFEH", "0001FFFCH")},
         {"just past 32 bits",
          {0x0200, 0x8000, 0x0100, 0x8000},
          statistics("8000H", "8000H", "0100H", "0200H", "00000000H", "100000000H", "100000000H")},

@@ -1,7 +1,9 @@
+#include "dos_services.h"
 #include "fake_dos.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -174,25 +176,37 @@ const std::string whole_report_on_screen =
 const std::string whole_report_straight_through =
     page_one + "\r\n" + page_two + "\r\n" + page_three + "\r\n" + country_heading + country_lines;
 
-// Where standard output goes decides the pauses, as DOS tells it for handle 1: a character device
-// other than NUL is read as it is written; a file or NUL is not. Where DOS will not tell, the
-// report pauses, as a pause too many loses nothing.
-TEST(ReportDriver, PausesOnlyWhereStandardOutputIsReadAsItIsWritten) {
+// Where standard output goes decides the pauses, as DOS tells it for handles 1 and 0: only the
+// console, or one terminal as both standard input and output (CTTY COM1, or < COM1 > COM1), is
+// read by someone who can answer; a printer, another device, a file or NUL is not. Where DOS will
+// not tell, the report pauses, as a pause too many loses nothing.
+TEST(ReportDriver, PausesOnlyWhereSomeoneCanAnswer) {
+    constexpr uint16_t at_end_of_input = 0x0040;
     const struct {
         const char* name;
         std::optional<uint16_t> standard_output;
+        std::optional<uint16_t> standard_input;
         bool pauses;
     } cases[] = {
-        {"the screen", fake::console_device, true},
-        {"a serial terminal under CTTY", 0x80C0, true},
-        {"a refused call", std::nullopt, true},
-        {"a file", fake::disk_file, false},
-        {"a file on drive A, written to", 0x0040, false},
-        {"NUL", fake::null_device, false},
+        {"the screen", fake::console_device, fake::console_device, true},
+        {"the screen, input from a file", fake::console_device, fake::disk_file, true},
+        {"a serial terminal under CTTY", fake::serial_device, fake::serial_device, true},
+        {"the same terminal, its input at an end", fake::serial_device,
+         fake::serial_device | at_end_of_input, true},
+        {"a refused call", std::nullopt, fake::console_device, true},
+        {"a printer, keys from the keyboard", fake::printer_device, fake::console_device, false},
+        {"COM1, keys from the keyboard", fake::serial_device, fake::console_device, false},
+        {"a printer, input from COM1", fake::printer_device, fake::serial_device, false},
+        {"a file", fake::disk_file, fake::console_device, false},
+        {"a file on drive A, written to", 0x0040, fake::console_device, false},
+        {"NUL", fake::null_device, fake::console_device, false},
+        {"NUL as both", fake::null_device, fake::null_device, false},
+        {"a device, input refused", fake::serial_device, std::nullopt, false},
     };
     for (const auto& c : cases) {
         fake::Scenario scenario;
         scenario.standard_output = c.standard_output;
+        scenario.standard_input = c.standard_input;
         machine("abc", scenario);
         const fake::Ending ending = fake::run_program();
         ASSERT_TRUE(ending.ended) << c.name;
@@ -201,10 +215,114 @@ TEST(ReportDriver, PausesOnlyWhereStandardOutputIsReadAsItIsWritten) {
             << c.name;
         EXPECT_EQ(fake::count(fake::Call::read_key_echo), c.pauses ? 3u : 0u) << c.name;
         EXPECT_EQ(fake::count(fake::Call::read_key_no_echo), 0u) << c.name;
-        // Asked once, for standard output, after the command tail and before anything is written.
-        ASSERT_EQ(fake::count(fake::Call::get_device_info), 1u) << c.name;
+        // Asked after the command tail and before anything is written.
         EXPECT_TRUE(fake::transcript().starts_with("[peek_word 1000:0081][get_device_info 1]"))
             << c.name;
+    }
+}
+
+// On the console a clear is as many line ends as the screen has rows, which the EGA and VGA BIOS
+// keep less one at 0040:0084; other adapters leave the byte 0, and a terminal under CTTY has a
+// screen of its own, so both get 25.
+TEST(ReportDriver, ClearsAsManyLinesAsTheScreenHas) {
+    const struct {
+        const char* name;
+        uint16_t device;
+        uint8_t rows_less_one;
+        int lines;
+    } cases[] = {
+        {"25 rows", fake::console_device, 24, 25},
+        {"43 rows", fake::console_device, 42, 43},
+        {"50 rows", fake::console_device, 49, 50},
+        {"60 rows", fake::console_device, 59, 60},
+        {"no EGA or VGA", fake::console_device, 0, 25},
+        {"fewer than 25", fake::console_device, 20, 25},
+        {"more than a text mode has", fake::console_device, 60, 25},
+        {"FFh", fake::console_device, 0xFF, 25},
+        {"a terminal under CTTY", fake::serial_device, 49, 25},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.standard_output = c.device;
+        scenario.standard_input = c.device;
+        machine("abc", scenario);
+        fake::memory().write_byte(0x0040, 0x0084, c.rows_less_one);
+        fake::run_program();
+        const std::string clear = line_ends(c.lines);
+        EXPECT_EQ(fake::output(), clear + page_one + prompt + "a" + clear + page_two + prompt +
+                                      "b" + clear + page_three + prompt + "c" + clear +
+                                      country_heading + country_lines)
+            << c.name;
+    }
+}
+
+// A pause whose standard input is a file at its end does not wait: with nothing left to read it
+// writes its prompt and goes on. An extended key's second half is not waited for there either.
+TEST(ReportDriver, InputFromAFileAtItsEndAnswersThePausesItCannot) {
+    const struct {
+        const char* name;
+        std::string keys;
+        size_t echoed_reads;
+        size_t unechoed_reads;
+        std::string echoes;
+    } cases[] = {
+        {"an empty file", "", 0, 0, ""},
+        {"two keys for three pauses", "ab", 2, 0, "ab"},
+        {"a 0 as the file's last byte", "a\0"s, 2, 0, "a\0"s},
+        {"enough for all", "abc", 3, 0, "abc"},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.standard_input = fake::disk_file;
+        machine(c.keys, scenario);
+        const fake::Ending ending = fake::run_program();
+        ASSERT_TRUE(ending.ended) << c.name;
+        EXPECT_EQ(fake::count(fake::Call::read_key_echo), c.echoed_reads) << c.name;
+        EXPECT_EQ(fake::count(fake::Call::read_key_no_echo), c.unechoed_reads) << c.name;
+        const auto echo = [&](size_t i) {
+            return i < c.echoes.size() ? c.echoes.substr(i, 1) : "";
+        };
+        EXPECT_EQ(fake::output(), line_ends(25) + page_one + prompt + echo(0) + line_ends(25) +
+                                      page_two + prompt + echo(1) + line_ends(25) + page_three +
+                                      prompt + echo(2) + line_ends(25) + country_heading +
+                                      country_lines)
+            << c.name;
+    }
+}
+
+// To a file the report checks at its end that the file holds every byte it wrote, by the file's
+// position before and after; short of that, as on a full disk, it says so on standard error and
+// returns 1. Where the position cannot be had the report cannot tell, and ends as usual.
+TEST(ReportDriver, AFileThatMissesBytesEndsWithTheDiskFullMessage) {
+    const auto report_size = static_cast<uint32_t>(whole_report_straight_through.size());
+    const struct {
+        const char* name;
+        uint16_t standard_output;
+        std::optional<uint32_t> disk_room;
+        uint8_t return_code;
+    } cases[] = {
+        {"room for all", fake::disk_file, std::nullopt, 0},
+        {"room for exactly all", fake::disk_file, report_size, 0},
+        {"one byte short", fake::disk_file, report_size - 1, 1},
+        {"a full disk", fake::disk_file, 0, 1},
+        {"a device has no position", fake::printer_device, 0, 0},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.standard_output = c.standard_output;
+        scenario.output_position = 0x12345;
+        scenario.disk_room = c.disk_room;
+        machine("", scenario);
+        const fake::Ending ending = fake::run_program();
+        ASSERT_TRUE(ending.ended) << c.name;
+        EXPECT_EQ(ending.return_code, c.return_code) << c.name;
+        EXPECT_EQ(ending.how,
+                  c.return_code == 0 ? fake::Call::terminate_program : fake::Call::end_program)
+            << c.name;
+        EXPECT_EQ(fake::error_output(),
+                  c.return_code == 0 ? "" : "Disk full: the report is incomplete.\r\n")
+            << c.name;
+        EXPECT_EQ(fake::output(), whole_report_straight_through) << c.name;
     }
 }
 
@@ -226,26 +344,21 @@ TEST(ReportDriver, AnExtendedKeyAnswersOnePause) {
 }
 
 // The command tail is answered before anything else, the device question included: /? writes
-// the help and ends with 0, anything but blanks is refused with 1; neither writes a line of the
-// report or reads a key.
+// the help and ends with 0, anything but blanks (spaces and tabs) is refused on standard error
+// with 1; neither writes a line of the report or reads a key.
 TEST(ReportDriver, CommandLineIsAnsweredBeforeTheReport) {
-    const std::string help =
-        "Reports on the running DOS system in four pages and changes nothing. On the\r\n"
-        "screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\r\n"
-        "straight through.\r\n"
-        "SYSREPRT [/?]  Returns 1 if refused.\r\n";
+    const std::string help(program_help, std::strchr(program_help, '$'));
+    const std::string refusal = "Invalid argument; try /?\r\n";
     const struct {
         const char* tail;
-        const char* output; // nullptr: the report
+        const std::string* output; // nullptr: the report
+        const std::string* error;
         uint8_t return_code;
     } cases[] = {
-        {"", nullptr, 0},
-        {"   ", nullptr, 0},
-        {" /?", help.c_str(), 0},
-        {" -?", help.c_str(), 0},
-        {" /? x", help.c_str(), 0},
-        {" /X", "Invalid argument; try /?\r\n", 1},
-        {" x", "Invalid argument; try /?\r\n", 1},
+        {"", nullptr, nullptr, 0},     {"   ", nullptr, nullptr, 0}, {"\t", nullptr, nullptr, 0},
+        {" \t ", nullptr, nullptr, 0}, {" /?", &help, nullptr, 0},   {" -?", &help, nullptr, 0},
+        {" /? x", &help, nullptr, 0},  {" /?x", &help, nullptr, 0},  {"\t/?", &help, nullptr, 0},
+        {" /X", nullptr, &refusal, 1}, {" x", nullptr, &refusal, 1}, {"\tx", nullptr, &refusal, 1},
     };
     for (const auto& c : cases) {
         fake::Scenario scenario;
@@ -254,16 +367,18 @@ TEST(ReportDriver, CommandLineIsAnsweredBeforeTheReport) {
         const fake::Ending ending = fake::run_program();
         ASSERT_TRUE(ending.ended) << c.tail;
         EXPECT_EQ(ending.return_code, c.return_code) << c.tail;
-        if (c.output == nullptr) {
+        EXPECT_EQ(fake::error_output(), c.error ? *c.error : "") << c.tail;
+        if (c.output == nullptr && c.error == nullptr) {
             EXPECT_EQ(fake::output(), whole_report_on_screen) << c.tail;
             continue;
         }
-        EXPECT_EQ(fake::output(), c.output) << c.tail;
+        EXPECT_EQ(fake::output(), c.output ? *c.output : "") << c.tail;
         EXPECT_EQ(ending.how,
                   c.return_code == 0 ? fake::Call::terminate_program : fake::Call::end_program)
             << c.tail;
         for (const fake::Event& event : fake::events()) {
-            const bool output = event.call == fake::Call::display_string;
+            const bool output =
+                event.call == fake::Call::display_string || event.call == fake::Call::write_handle;
             const bool tail_read = event.call == fake::Call::peek_word &&
                                    event.first == scenario.psp_segment && event.second >= 0x0081;
             const bool end = event.call == ending.how;

@@ -98,12 +98,34 @@ TEST(ProcessSection, EnvironmentListings) {
          "\tCOMSPEC=C:\\COMMAND.COM\r\n\tPATH=C:\\DOS\r\n"},
         {"dollar and control characters written whole", "A=x$y\0B=\x1b[0m\x07\t\0\0"s,
          "\tA=x$y\r\n\tB=\x1b[0m\x07\t\r\n"},
-        {"empty block", "\0\0"s, "\t\r\n"},
-        {"first byte NUL, second not", "\0X=1\0\0"s, "\t\r\n\tX=1\r\n"},
+        // DOS ends the strings with an empty one, so a first byte of NUL leaves none to list.
+        {"empty block", "\0\0"s, ""},
+        {"first byte NUL, second not", "\0X=1\0\0"s, ""},
         {"nothing after the double NUL", "A=1\0\0\x01\0C:\\SYSREPRT.COM\0"s, "\tA=1\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(process_section(c.block), section_head + c.listing + section_tail) << c.name;
+    }
+}
+
+// Segment 0 means that the program has no environment: nothing is listed and nothing read there,
+// where the interrupt vectors lie.
+TEST(ProcessSection, EnvironmentSegmentZeroListsNothing) {
+    fake::Scenario scenario;
+    scenario.psp_segment = psp;
+    fake::reset(scenario);
+    fake::memory().write_word(psp, 0x0006, 0xFEF0);
+    fake::memory().write_word(0, 0, 0x1234);
+    sysreport::psp_segment = psp;
+    sysreport::report_process();
+    EXPECT_EQ(fake::output(), "Program Segment Address is at          : 1000H\r\n"
+                              "Environment Space begins at            : 0000H\r\n"
+                              "\r\n"
+                              "Environment Space contains:\r\n"
+                              "\r\n" +
+                                  section_tail);
+    for (const fake::Event& event : fake::events()) {
+        EXPECT_FALSE(event.call == fake::Call::peek_byte && event.first == 0) << event.second;
     }
 }
 

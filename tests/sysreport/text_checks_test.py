@@ -10,8 +10,9 @@ import subprocess
 import sys
 import tempfile
 
-# The longest label that fits before its ": " in column 40.
-LABEL = "       Bytes remaining on current drive$"
+# The longest label that fits before its ": " in column 40, and a sub-item's, after its indent.
+LABEL = "Bytes left in current segment, and more$"
+SUB_ITEM_LABEL = "Bytes remaining on current drive$"
 # (what, declaration, GCC takes it, Open Watcom takes it)
 CASES = [
     ("a sound text", 'REPORT_TEXT(probe, "Press any key.....$");', True, True),
@@ -21,7 +22,12 @@ CASES = [
     ("a text with a '$' inside", 'REPORT_TEXT(probe, "Cost: $5$");', False, True),
     ("a label with a character after its '$'", f'REPORT_LABEL(probe, "{LABEL[1:]} ");',
      False, True),
-    ("a label too long", f'REPORT_LABEL(probe, " {LABEL}");', False, False),
+    ("a label too long", f'REPORT_LABEL(probe, "x{LABEL}");', False, False),
+    ("a sound sub-item label", f'REPORT_SUB_ITEM_LABEL(probe, "{SUB_ITEM_LABEL}");', True, True),
+    ("a sub-item label too long", f'REPORT_SUB_ITEM_LABEL(probe, "x{SUB_ITEM_LABEL}");', False,
+     False),
+    ("a label with its own indent", 'REPORT_SUB_ITEM_LABEL(probe, " OEM number is$");', False,
+     True),
     ("a label with its own padding", 'REPORT_LABEL(probe, "OEM number is   $");', False, True),
     ("a label with its own ':'", 'REPORT_LABEL(probe, "OEM number is:$");', False, True),
 ]
