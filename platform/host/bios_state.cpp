@@ -1,11 +1,5 @@
-// The parts of the BIOS data area that a PC keeps until it restarts, the serial-port table and the
-// inter-application communication area, kept in a small per-user text file until the host
-// restarts. A run holds the file's lock from its
-// first touch of those words until it ends, and replaces the file whole, so concurrent runs
-// follow one another and a crash leaves either the old record or the new one.
 #include "bios_state.h"
 #include "failure.h"
-#include "machine.h"
 #include "posix_io.h"
 
 #include <cerrno>
@@ -35,36 +29,10 @@ constexpr char state_header[] =
     "# restarts: the serial-port table, COM1 to COM4, at 0000h and the inter-application\n"
     "# communication area at 00F0h, as words of four hexadecimal digits.\n";
 
-// The words that outlive a run lie in two runs of the BIOS data area.
-struct LastingArea {
-    uint16_t offset;
-    uint16_t word_count;
-};
-
-constexpr LastingArea serial_port_table = {0x0000, 4};
-constexpr LastingArea communication_area = {0x00F0, 8};
-constexpr LastingArea lasting_areas[] = {serial_port_table, communication_area};
-constexpr size_t lasting_word_count = serial_port_table.word_count + communication_area.word_count;
-
-// Names a line of the state file and the run of lasting words that its value gives.
-struct StateField {
-    const char* name;
-    uint16_t offset;
-    uint16_t word_count;
-    bool earlier_form;
-};
-
-// A file holds every field of one form. The earlier form, which named two words of each area one
-// by one, is still read; what it does not name stays as at power-on.
-constexpr StateField state_fields[] = {
-    {"serial_ports", serial_port_table.offset, serial_port_table.word_count, false},
-    {"communication_area", communication_area.offset, communication_area.word_count, false},
-    {"com1", 0x0000, 1, true},
-    {"com2", 0x0002, 1, true},
-    {"saved_com1", 0x00F0, 1, true},
-    {"saved_com2", 0x00F2, 1, true},
-};
-constexpr size_t state_field_count = sizeof state_fields / sizeof state_fields[0];
+// The name of each lasting area's line in the state file, in the order of lasting_areas.
+constexpr const char* field_names[] = {"serial_ports", "communication_area"};
+constexpr size_t field_count = sizeof field_names / sizeof field_names[0];
+static_assert(field_count == sizeof lasting_areas / sizeof lasting_areas[0]);
 
 // At power-on the BIOS lists the serial ports it finds; where the host names its own, those.
 struct PowerOnPort {
@@ -77,8 +45,7 @@ constexpr PowerOnPort power_on_ports[] = {
     {"/sys/class/tty/ttyS1/port", 0x02F8},
 };
 
-// Points at a run of bytes in a buffer that outlives it, such as the boot id within the state
-// file's text.
+// Points at a run of bytes kept elsewhere, such as the boot id within the state file's text.
 struct Span {
     const char* data = nullptr;
     size_t size = 0;
@@ -88,33 +55,11 @@ struct Span {
     }
 };
 
-// Holds the lasting words in the order of lasting_areas.
+// What a state file records: the boot it belongs to and the lasting words.
 struct BiosState {
     Span boot_id;
     uint16_t words[lasting_word_count] = {};
 };
-
-// Finds where among the lasting words the BIOS data area's byte at offset lies: the index of its
-// word, or lasting_word_count when no lasting area holds it.
-size_t lasting_index(uint16_t offset) {
-    size_t index = 0;
-    for (const LastingArea& area : lasting_areas) {
-        if (offset >= area.offset && offset < area.offset + 2 * area.word_count) {
-            return index + static_cast<size_t>(offset - area.offset) / 2;
-        }
-        index += area.word_count;
-    }
-    return lasting_word_count;
-}
-
-// Finds the word of state that the BIOS data area holds at offset, which lies in a lasting area.
-template <typename State> auto& lasting_word(State& state, uint16_t offset) {
-    const size_t index = lasting_index(offset);
-    if (index == lasting_word_count) {
-        fail(failure_status, "no lasting word at 0040:%04X", static_cast<unsigned>(offset));
-    }
-    return state.words[index];
-}
 
 int directory_fd = -1;
 char directory_path[PATH_MAX];
@@ -166,15 +111,12 @@ uint16_t host_port_base(const PowerOnPort& port) {
     return whole && base > 0 && base <= 0xFFFF ? static_cast<uint16_t>(base) : port.fallback;
 }
 
-BiosState power_on_state() {
-    BiosState state;
-    state.boot_id = current_boot_id;
-    // The table lists COM1 and COM2; the rest stays 0.
+// COM1 and COM2 open the serial-port table, the first lasting area; the rest stays 0.
+void set_power_on_state(uint16_t (&words)[lasting_word_count]) {
+    std::memset(words, 0, sizeof words);
     for (size_t index = 0; index < sizeof power_on_ports / sizeof power_on_ports[0]; ++index) {
-        lasting_word(state, static_cast<uint16_t>(serial_port_table.offset + 2 * index)) =
-            host_port_base(power_on_ports[index]);
+        words[index] = host_port_base(power_on_ports[index]);
     }
-    return state;
 }
 
 // Returns $XDG_RUNTIME_DIR as the session gives it; a relative value counts as unset.
@@ -325,15 +267,14 @@ bool parse_word(Span text, uint16_t& value) {
     return true;
 }
 
-// Reads word_count words, one space apart, into state from offset on.
-bool parse_words(Span text, uint16_t offset, uint16_t word_count, BiosState& state) {
+// Reads word_count words, one space apart, into words.
+bool parse_words(Span text, uint16_t word_count, uint16_t* words) {
     if (text.size != 5 * size_t{word_count} - 1) {
         return false;
     }
     for (uint16_t index = 0; index < word_count; ++index) {
         const Span word = {text.data + 5 * index, 4};
-        if ((index > 0 && word.data[-1] != ' ') ||
-            !parse_word(word, lasting_word(state, static_cast<uint16_t>(offset + 2 * index)))) {
+        if ((index > 0 && word.data[-1] != ' ') || !parse_word(word, words[index])) {
             return false;
         }
     }
@@ -357,8 +298,7 @@ bool is_named(Span name, const char* expected) {
     return name == Span{expected, std::strlen(expected)};
 }
 
-// Reads lines of name=value, each name once, every field of one form; '#' lines and empty lines
-// are ignored.
+// Reads lines of name=value, each name once; '#' lines and empty lines are ignored.
 bool parse_state(Span text, BiosState& state, Fault& fault) {
     if (text.size == 0) {
         return record_fault(fault, "it is empty");
@@ -367,8 +307,7 @@ bool parse_state(Span text, BiosState& state, Fault& fault) {
         return record_fault(fault, "it is truncated (its last line has no line end)");
     }
     bool boot_id_seen = false;
-    bool field_seen[state_field_count] = {};
-    const StateField* first_field = nullptr;
+    bool field_seen[field_count] = {};
     const char* const end = text.data + text.size;
     const char* line_start = text.data;
     for (int line = 1; line_start < end; ++line) {
@@ -395,64 +334,51 @@ bool parse_state(Span text, BiosState& state, Fault& fault) {
             state.boot_id = value;
             continue;
         }
-        size_t index = 0;
-        while (index < state_field_count && !is_named(name, state_fields[index].name)) {
-            ++index;
+        size_t field = 0;
+        size_t first_word = 0;
+        while (field < field_count && !is_named(name, field_names[field])) {
+            first_word += lasting_areas[field].word_count;
+            ++field;
         }
-        if (index == state_field_count) {
+        if (field == field_count) {
             return record_fault(fault, "line %d: unknown name", line);
         }
-        const StateField& field = state_fields[index];
-        if (field_seen[index]) {
-            return record_fault(fault, "line %d: %s given twice", line, field.name);
+        if (field_seen[field]) {
+            return record_fault(fault, "line %d: %s given twice", line, field_names[field]);
         }
-        if (first_field == nullptr) {
-            first_field = &field;
-        } else if (field.earlier_form != first_field->earlier_form) {
-            return record_fault(fault, "line %d: %s does not go with %s in one file", line,
-                                field.name, first_field->name);
+        const uint16_t word_count = lasting_areas[field].word_count;
+        if (!parse_words(value, word_count, state.words + first_word)) {
+            return record_fault(
+                fault, "line %d: %s is not %u words of four hexadecimal digits, one space apart",
+                line, field_names[field], static_cast<unsigned>(word_count));
         }
-        if (!parse_words(value, field.offset, field.word_count, state)) {
-            if (field.word_count == 1) {
-                return record_fault(fault, "line %d: %s is not four hexadecimal digits", line,
-                                    field.name);
-            }
-            return record_fault(fault,
-                                "line %d: %s is not %u words of four hexadecimal digits, one "
-                                "space apart",
-                                line, field.name, static_cast<unsigned>(field.word_count));
-        }
-        field_seen[index] = true;
+        field_seen[field] = true;
     }
     if (!boot_id_seen) {
         return record_fault(fault, "it has no boot_id line");
     }
-    const bool earlier_form = first_field != nullptr && first_field->earlier_form;
-    for (size_t index = 0; index < state_field_count; ++index) {
-        if (state_fields[index].earlier_form == earlier_form && !field_seen[index]) {
-            return record_fault(fault, "it has no %s line", state_fields[index].name);
+    for (size_t field = 0; field < field_count; ++field) {
+        if (!field_seen[field]) {
+            return record_fault(fault, "it has no %s line", field_names[field]);
         }
     }
     return true;
 }
 
-// Writes the file's text, in the current form, into state_text and returns its size.
-size_t format_state(const BiosState& state) {
+// Writes the file's text into state_text and returns its size.
+size_t format_state(Span boot_id, const uint16_t (&words)[lasting_word_count]) {
     size_t size = sizeof state_header - 1;
     std::memcpy(state_text, state_header, size);
-    size += static_cast<size_t>(
-        std::snprintf(state_text + size, sizeof state_text - size, "boot_id=%.*s\n",
-                      static_cast<int>(state.boot_id.size), state.boot_id.data));
-    for (const StateField& field : state_fields) {
-        if (field.earlier_form) {
-            continue;
-        }
+    size += static_cast<size_t>(std::snprintf(state_text + size, sizeof state_text - size,
+                                              "boot_id=%.*s\n", static_cast<int>(boot_id.size),
+                                              boot_id.data));
+    const uint16_t* word = words;
+    for (size_t field = 0; field < field_count; ++field) {
         size += static_cast<size_t>(
-            std::snprintf(state_text + size, sizeof state_text - size, "%s=", field.name));
-        for (uint16_t index = 0; index < field.word_count; ++index) {
-            size += static_cast<size_t>(std::snprintf(
-                state_text + size, sizeof state_text - size, index == 0 ? "%04X" : " %04X",
-                lasting_word(state, static_cast<uint16_t>(field.offset + 2 * index))));
+            std::snprintf(state_text + size, sizeof state_text - size, "%s=", field_names[field]));
+        for (uint16_t index = 0; index < lasting_areas[field].word_count; ++index) {
+            size += static_cast<size_t>(std::snprintf(state_text + size, sizeof state_text - size,
+                                                      index == 0 ? "%04X" : " %04X", *word++));
         }
         state_text[size++] = '\n';
     }
@@ -466,7 +392,8 @@ struct StoreFailure {
     int error = 0;
 };
 
-// The new text goes to a file of its own, reaches the disk, and only then takes the old one's name.
+// The new text goes to a file of its own, reaches the disk, and only then takes the old one's name,
+// so that a run that dies leaves either the old record or the new one.
 StoreFailure replace_state_file(const char* text, size_t size) {
     const int fd = openat(directory_fd, temporary_name,
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -492,17 +419,7 @@ StoreFailure replace_state_file(const char* text, size_t size) {
     return {};
 }
 
-template <typename Visit> void for_each_lasting_word(Visit visit) {
-    for (const LastingArea& area : lasting_areas) {
-        for (uint16_t index = 0; index < area.word_count; ++index) {
-            visit(static_cast<uint16_t>(area.offset + 2 * index));
-        }
-    }
-}
-
 } // namespace
-
-bool is_lasting_bios_byte(uint16_t offset) { return lasting_index(offset) != lasting_word_count; }
 
 size_t state_directory(char* path, size_t size) {
     if (const char* runtime = runtime_directory()) {
@@ -515,7 +432,7 @@ size_t state_directory(char* path, size_t size) {
 }
 
 // A file from an earlier boot holds what that machine left: this one starts from power-on.
-void load_persistent_bios_area() {
+void load_lasting_words(uint16_t (&words)[lasting_word_count]) {
     set_directory_path();
     if (runtime_directory()) {
         open_runtime_directory();
@@ -525,7 +442,6 @@ void load_persistent_bios_area() {
     lock_state();
     current_boot_id = read_boot_id();
 
-    BiosState state = power_on_state();
     Span text;
     BiosState recorded;
     Fault fault;
@@ -535,20 +451,15 @@ void load_persistent_bios_area() {
              directory_path, state_name, fault.why);
     }
     if (text.data != nullptr && recorded.boot_id == current_boot_id) {
-        state = recorded;
+        std::memcpy(words, recorded.words, sizeof words);
+    } else {
+        set_power_on_state(words);
     }
-    for_each_lasting_word([&state](uint16_t offset) {
-        memory().write_word(bios_data_segment, offset, lasting_word(state, offset));
-    });
 }
 
-void store_persistent_bios_area() {
-    BiosState state;
-    state.boot_id = current_boot_id;
-    for_each_lasting_word([&state](uint16_t offset) {
-        lasting_word(state, offset) = memory().read_word(bios_data_segment, offset);
-    });
-    if (const StoreFailure failure = replace_state_file(state_text, format_state(state));
+void store_lasting_words(const uint16_t (&words)[lasting_word_count]) {
+    if (const StoreFailure failure =
+            replace_state_file(state_text, format_state(current_boot_id, words));
         failure.step != nullptr) {
         unlinkat(directory_fd, temporary_name, 0); // the old file stays as it was
         fail(failure_status, "cannot %s the state file %s/%s: %s", failure.step, directory_path,

@@ -13,7 +13,7 @@ namespace {
 
 address_space::Memory machine_memory;
 uint16_t program_segment = 0;
-bool persistent_area_loaded = false;
+bool lasting_words_loaded = false;
 
 struct VectorSetting {
     uint8_t number;
@@ -133,34 +133,57 @@ void boot(const char* const* environment, const char* argv0) {
     machine_memory.set_program_segment(program_segment);
 }
 
+namespace {
+
+// Calls visit with each lasting word's index and its offset in the BIOS data area.
+template <typename Visit> void for_each_lasting_word(Visit visit) {
+    size_t index = 0;
+    for (const LastingArea& area : lasting_areas) {
+        for (uint16_t word = 0; word < area.word_count; ++word) {
+            visit(index++, static_cast<uint16_t>(area.offset + 2 * word));
+        }
+    }
+}
+
+// Tells whether the byte at segment:offset lies in one of the BIOS data area's lasting areas.
+bool is_lasting_byte(uint16_t segment, uint16_t offset) {
+    const uint32_t linear = address_space::linear_address(segment, offset);
+    const uint32_t base = address_space::linear_address(bios_data_segment, 0);
+    for (const LastingArea& area : lasting_areas) {
+        if (linear >= base + area.offset && linear < base + area.offset + 2u * area.word_count) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The state file is read, and locked, only by a program that touches a lasting word.
+void touch(uint16_t segment, uint16_t offset) {
+    if (!lasting_words_loaded && (is_lasting_byte(segment, offset) ||
+                                  is_lasting_byte(segment, static_cast<uint16_t>(offset + 1)))) {
+        lasting_words_loaded = true;
+        uint16_t words[lasting_word_count];
+        load_lasting_words(words);
+        for_each_lasting_word([&words](size_t index, uint16_t word_offset) {
+            machine_memory.write_word(bios_data_segment, word_offset, words[index]);
+        });
+    }
+}
+
+} // namespace
+
 // The lasting words are stored first, so no output claims a change that could not be kept.
 [[noreturn]] void shut_down(uint8_t return_code) {
-    if (persistent_area_loaded) {
-        store_persistent_bios_area();
+    if (lasting_words_loaded) {
+        uint16_t words[lasting_word_count];
+        for_each_lasting_word([&words](size_t index, uint16_t offset) {
+            words[index] = machine_memory.read_word(bios_data_segment, offset);
+        });
+        store_lasting_words(words);
     }
     flush_console();
     std::exit(return_code);
 }
-
-namespace {
-
-// Tells whether the byte at segment:offset is one of the BIOS data area's that outlive a run.
-bool is_persistent_bios_byte(uint16_t segment, uint16_t offset) {
-    const uint32_t linear = address_space::linear_address(segment, offset);
-    const uint32_t base = address_space::linear_address(bios_data_segment, 0);
-    return linear >= base && linear < base + 0x100 &&
-           is_lasting_bios_byte(static_cast<uint16_t>(linear - base));
-}
-
-void touch(uint16_t segment, uint16_t offset) {
-    if (!persistent_area_loaded &&
-        (is_persistent_bios_byte(segment, offset) ||
-         is_persistent_bios_byte(segment, static_cast<uint16_t>(offset + 1)))) {
-        persistent_area_loaded = true;
-        load_persistent_bios_area();
-    }
-}
-} // namespace
 
 } // namespace host
 

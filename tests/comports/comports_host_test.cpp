@@ -118,15 +118,6 @@ std::string state_text(const std::string& boot_id, Bios bios) {
     return text;
 }
 
-// The file's earlier form, of the four words by name, which the host still reads.
-std::string earlier_state_text(const std::string& boot_id, Bios bios) {
-    char text[256];
-    std::snprintf(
-        text, sizeof text, "boot_id=%s\ncom1=%04X\ncom2=%04X\nsaved_com1=%04X\nsaved_com2=%04X\n",
-        boot_id.c_str(), bios.table.com1, bios.table.com2, bios.saved.com1, bios.saved.com2);
-    return text;
-}
-
 std::map<std::string, std::string> state_values(const std::string& text) {
     std::map<std::string, std::string> values;
     std::istringstream lines(text);
@@ -248,28 +239,6 @@ TEST_F(HostComPorts, StateWrittenByTheUserIsTheMachinesState) {
     EXPECT_EQ(run_and_read(Program::comrestore), (Bios{{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}));
 }
 
-// A file of the earlier form, four words by name, is read as it always was; the run leaves the
-// current form, with the words that the earlier one did not name as at power-on.
-TEST_F(HostComPorts, StateFileOfTheEarlierFormIsReadAsBefore) {
-    struct EarlierCase {
-        Program program;
-        Bios before;
-        Bios after;
-    };
-    const EarlierCase cases[] = {
-        {Program::comswap, {{0x1234, 0xABCD}, {0, 0x5555}}, {{0xABCD, 0x1234}, {0x1234, 0xABCD}}},
-        {Program::comrestore, {{1, 2}, {0x02E8, 0x03E8}}, {{0x02E8, 0x03E8}, {0x02E8, 0x03E8}}},
-        {Program::comswap, {{0, 0x02F8}, {0, 0}}, {{0x02F8, 0}, {0xFFFF, 0x02F8}}},
-        // FFFFh recorded for COM1 stands for an entry of 0.
-        {Program::comrestore, {{0x02F8, 0}, {0xFFFF, 0x02F8}}, {{0, 0x02F8}, {0xFFFF, 0x02F8}}},
-    };
-    for (const EarlierCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.before));
-        write_text(state(), "# by hand\n\n" + earlier_state_text(current_boot_id(), c.before));
-        EXPECT_EQ(run_and_read(c.program), c.after);
-    }
-}
-
 // The host keeps the words of both areas that the tools do not use as they are, whatever they hold.
 TEST_F(HostComPorts, WordsTheToolsDoNotUseAreKeptAsTheyAre) {
     const std::array<unsigned, 2> ports = {0x03E8, 0x02E8};
@@ -310,8 +279,6 @@ TEST_F(HostComPorts, BadStateFileIsReportedAndLeftAsItIs) {
     const std::string good = state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0x03F8, 0x02F8}});
     const std::string head = good.substr(0, good.find("serial_ports="));
     const std::string area = good.substr(good.find("communication_area="));
-    const std::string earlier =
-        earlier_state_text(current_boot_id(), {{0x02F8, 0x03F8}, {0x03F8, 0x02F8}});
     const BadStateCase cases[] = {
         {"empty", ""},
         {"cut in its last line", good.substr(0, good.size() - 3)},
@@ -328,11 +295,7 @@ TEST_F(HostComPorts, BadStateFileIsReportedAndLeftAsItIs) {
         {"an unknown name", good + "com3=03E8\n"},
         {"no equals sign", good + "com3\n"},
         {"no boot id", good.substr(good.find("serial_ports="))},
-        {"the two forms mixed", good + "saved_com1=0000\n"},
-        {"earlier form, a word missing", earlier.substr(0, earlier.find("saved_com2"))},
-        {"earlier form, three digits", earlier.substr(0, earlier.find("com1=")) + "com1=3F8\n" +
-                                           earlier.substr(earlier.find("com2="))},
-        {"earlier form, a name twice", earlier + "com2=0000\n"},
+        {"four words by name", head + "com1=02F8\ncom2=03F8\nsaved_com1=03F8\nsaved_com2=02F8\n"},
         {"an earlier boot, but malformed",
          state_text("earlier", {{1, 2}, {3, 4}}) + "communication_area=x\n"},
     };
