@@ -43,8 +43,8 @@ import termios
 import time
 
 from harness.boot_disk import FloppyPairSession
-from harness.common import fail, unavailable
 from harness.serial_line import TcpFarEnd
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"
 BOCHS = "bochs"

@@ -22,7 +22,8 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-from harness.common import POWER_ON_COM_TABLE, fail, unavailable
+from harness.common import POWER_ON_COM_TABLE
+from verdict import fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat")
 MTOOLS_INSTALL = "apt-get install -y mtools"

@@ -19,8 +19,9 @@ import subprocess
 import tempfile
 import time
 
-from harness.common import POWER_ON_COM_TABLE, fail, unavailable
+from harness.common import POWER_ON_COM_TABLE
 from harness.serial_line import TcpFarEnd
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y dosbox"
 

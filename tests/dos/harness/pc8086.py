@@ -27,7 +27,7 @@ one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fai
 import os
 
 from harness.boot_disk import BootSession, floppy_arguments, require_tools
-from harness.common import fail, skip
+from verdict import fail, skip
 
 EMULATOR = "the 8086 emulator"
 EXIT_PROGRAM = "OFF.COM"

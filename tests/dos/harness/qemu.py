@@ -28,7 +28,7 @@ CI=true. Failures end the test through common.fail().
 import shutil
 
 from harness.boot_disk import FloppyPairSession
-from harness.common import fail, unavailable
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y qemu-system-x86 mtools"
 QEMU = "qemu-system-i386"

@@ -9,7 +9,8 @@ started the same way, and the COM tool's message."""
 import re
 
 from harness import expected_report, report_scenario
-from harness.common import NOT_ENOUGH_MEMORY, Checks
+from harness.common import NOT_ENOUGH_MEMORY
+from verdict import Checks
 
 # What SMALLMEM.COM writes when DOS itself will not start the program: EXEC's error 8, not enough
 # memory.
