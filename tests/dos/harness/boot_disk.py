@@ -15,13 +15,12 @@ Failures end the test through common.fail().
 """
 
 import os
-import select
 import shutil
 import subprocess
 import tempfile
-import time
 from dataclasses import dataclass
 
+from harness import serial_line
 from harness.common import POWER_ON_COM_TABLE
 from verdict import fail, unavailable
 
@@ -186,43 +185,17 @@ class BootSession:
     def close(self):
         self._scratch.cleanup()
 
-    def _emulate(self, command, timeout, emulator, **options):
-        """Runs the emulator headless (standard input and output redirected); a boot that
-        outlasts timeout kills that emulator, and only it, and fails the test."""
-        try:
-            # On a timeout subprocess.run kills this process, and only it.
-            return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout, check=False, **options)
-        except subprocess.TimeoutExpired:
+    def _emulate(self, command, timeout, emulator, line=None):
+        """Runs the emulator headless (standard input and output redirected), its output and
+        errors kept; with line (serial_line.SerialLine), its standard input and output are the
+        far end of its COM1. A boot that outlasts timeout kills that emulator, and only it, and
+        fails the test."""
+        completed = serial_line.run_captured(command, timeout, line)
+        if completed is None:
+            cues = f"; cues not seen on COM1: {line.unanswered()}" if line else ""
             fail(f"{self.dos.name} under {emulator} did not reach the end of AUTOEXEC.BAT within "
-                 f"{timeout} s (a hung boot or program); that {emulator} was killed")
-
-    def _emulate_with_line(self, command, timeout, emulator, line):
-        """As _emulate(), with the emulator's standard input and output the far end of its COM1,
-        played by line (serial_line.SerialLine); its errors come back as stderr."""
-        process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        deadline = time.monotonic() + timeout
-        try:
-            os.write(process.stdin.fileno(), line.start())
-            while True:
-                ready, _, _ = select.select([process.stdout], [], [],
-                                            max(0.0, deadline - time.monotonic()))
-                if not ready:
-                    fail(f"{self.dos.name} under {emulator} did not reach the end of "
-                         f"AUTOEXEC.BAT within {timeout} s (a hung boot or program; cues not "
-                         f"seen on COM1: {line.unanswered()}); that {emulator} was killed")
-                data = os.read(process.stdout.fileno(), 65536)
-                if not data:
-                    break
-                os.write(process.stdin.fileno(), line.take(data))
-            process.stdin.close()
-            stderr = process.stderr.read()
-            return subprocess.CompletedProcess(command, process.wait(), b"", stderr)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+                 f"{timeout} s (a hung boot or program{cues}); that {emulator} was killed")
+        return completed
 
     def _copy_in(self, image, staging_name, files):
         if not files:
