@@ -4,11 +4,10 @@ as A:, holding the programs, the files given to write() and a generated CONFIG.S
 drive a program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the
 program that ends the emulator. The machine modules qemu, bochs and pc8086 build on BootSession.
 
-The boot floppy is one of DOSES, named on the command line by add_arguments():
+The boot floppy is one of DOSES, named on the command line that BootSession.add_arguments()
+adds to:
 
     --dos=freedos --floppy=/path/to/freedos.img
-
-A machine's open_session() takes them through floppy_arguments().
 
 Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
 Failures end the test through common.fail().
@@ -50,18 +49,6 @@ DOSES = {
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
 BASE_CONFIG = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", r"SHELL=A:\COMMAND.COM /E:1024 /P"]
-
-
-def add_arguments(parser):
-    parser.add_argument("--dos", choices=sorted(DOSES), help="the DOS a booting machine boots")
-    parser.add_argument("--floppy", help="the DOS's boot floppy image, only read")
-
-
-def floppy_arguments(arguments):
-    """The DOS and floppy of the command line, which a booting machine needs."""
-    if not arguments.dos or arguments.floppy is None:
-        raise ValueError(f"the {arguments.machine} machine boots a DOS: give --dos and --floppy")
-    return arguments.dos, arguments.floppy
 
 
 def dos_text(lines):
@@ -122,9 +109,15 @@ class BootSession:
         self._output_disk = os.path.join(self._scratch.name, "output.img")
 
     @classmethod
+    def add_arguments(cls, parser):
+        """The DOS a booting machine boots, and its floppy."""
+        parser.add_argument("--dos", choices=sorted(DOSES), required=True)
+        parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
+
+    @classmethod
     def from_arguments(cls, arguments, folders, programs):
         """A session for the command line of machine.argument_parser()."""
-        return cls(*floppy_arguments(arguments), folders, programs)
+        return cls(arguments.dos, arguments.floppy, folders, programs)
 
     @property
     def name(self):

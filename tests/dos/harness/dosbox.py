@@ -102,10 +102,12 @@ class Session:
             shutil.copy(folders.path(program), os.path.join(self.drive, program))
 
     @classmethod
+    def add_arguments(cls, parser):
+        """DOSBox boots no floppy and takes no options of its own."""
+
+    @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser(), which names no DOS here."""
-        if arguments.dos or arguments.floppy:
-            raise ValueError("DOSBox boots no DOS floppy: --dos and --floppy are for the PCs")
+        """A session for the command line of machine.argument_parser()."""
         return cls(folders, programs)
 
     def write(self, name, data, drive=None):
