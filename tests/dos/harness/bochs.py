@@ -102,7 +102,7 @@ class Session(FloppyPairSession):
     exit_helper = EXIT_HELPER
     takes_serial_line = True
     machine = "Bochs"
-    # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
+    # Many times the boot times that each boot prints; a loaded 2-core machine takes several times
     # as long.
     boot_timeout = 120
 

@@ -17,6 +17,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 from dataclasses import dataclass
 
 from harness import serial_line
@@ -148,7 +149,11 @@ class BootSession:
         files["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF", *batch_lines, *self._exit_lines()])
         self._copy_in(self._drive_a, "a", files)
         self._copy_in(self._output_image(self._output_disk), "out", self._files_out)
+        started = time.monotonic()
         self._boot(self._drive_a, self._output_disk, timeout, **machine_options)
+        # What a boot takes is measured here, for the docs and the time limits to point to.
+        print(f"{self.name}: booted and reached the end of AUTOEXEC.BAT in "
+              f"{time.monotonic() - started:.1f} s")
 
     def read(self, name, drive=None):
         """A file from the root of the output drive (or of A:) as the last boot left it."""
