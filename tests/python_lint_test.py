@@ -6,7 +6,7 @@ import argparse
 import shutil
 import subprocess
 
-from harness.common import fail, unavailable
+from verdict import fail, unavailable
 
 PYFLAKES = "pyflakes3"
 INSTALL_COMMAND = "apt-get install -y pyflakes3"

@@ -3,7 +3,7 @@
 import subprocess
 
 import dist_support
-from harness.common import fail
+from verdict import fail
 
 
 def main():

@@ -12,7 +12,7 @@ import shutil
 import subprocess
 
 import dist_support
-from harness.common import Checks, fail
+from verdict import Checks, fail
 
 # Two of Debian's compile flags, one from CPPFLAGS and one from CXXFLAGS.
 COMPILE_FLAGS = [r"-D_FORTIFY_SOURCE=\d", r"-fstack-protector-strong"]

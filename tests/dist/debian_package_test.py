@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 
 import dist_support
-from harness.common import Checks, fail
+from verdict import Checks, fail
 
 PROGRAMS = ("sysreport", "comswap", "comrestore")
 # The host console passes the tools' DOS line end on as a Linux one.

@@ -8,7 +8,8 @@ import re
 import shutil
 import subprocess
 
-from harness.common import PROGRAM_FILES, Folders, fail, unavailable
+from harness.common import PROGRAM_FILES, Folders
+from verdict import fail, unavailable
 
 # The tools `dist` runs, by the Debian package that brings them.
 DIST_TOOLS = {"mformat": "mtools", "mcopy": "mtools", "mdir": "mtools", "dpkg-deb": "dpkg",

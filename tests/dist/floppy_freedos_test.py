@@ -8,8 +8,8 @@ import os
 
 import dist_support
 from harness import comports_scenario, expected_report, qemu, report_scenario
-from harness.common import Checks
 from harness.comports_scenario import RESTORE, SWAP, Run
+from verdict import Checks
 
 # From the table the BIOS made for two serial ports and an empty record.
 STEPS = [Run(SWAP, (0x02F8, 0x03F8, 0x03F8, 0x02F8)),

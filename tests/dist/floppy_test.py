@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 
 import dist_support
-from harness.common import Checks
+from verdict import Checks
 
 SECTOR = 512
 # Sectors, media byte, sectors per FAT, root entries and file system type of a 1.44 MB diskette.

@@ -8,7 +8,7 @@ import re
 import zipfile
 
 import dist_support
-from harness.common import Checks
+from verdict import Checks
 
 PACKAGE_ID = "DOSTOOLS"
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",

@@ -7,7 +7,7 @@ import re
 import subprocess
 
 import dist_support
-from harness.common import fail
+from verdict import fail
 
 
 def main():

@@ -7,7 +7,7 @@ import tempfile
 import zipfile
 
 import dist_support
-from harness.common import Checks
+from verdict import Checks
 
 PLACEHOLDER = "Placeholder until a release names its maintainer <release-maintainer@dostools.invalid>"
 REAL = "Ada Maintainer <ada@example.net>"

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 
 import dist_support
-from harness.common import Checks
+from verdict import Checks
 
 # Program: what its page must mention beyond the common sections. Every page tells the Linux
 # program's options from the DOS program's, and each one's refusal.

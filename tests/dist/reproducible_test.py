@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 
 import dist_support
-from harness.common import Checks, fail
+from verdict import Checks, fail
 
 # Far from UTC, so that a local date written anywhere shows.
 SECOND_TIME_ZONE = "Pacific/Kiritimati"

@@ -10,7 +10,7 @@ import tempfile
 import zipfile
 
 import dist_support
-from harness.common import Checks
+from verdict import Checks
 
 SOURCES = "SOURCE/DOSTOOLS/SOURCES.ZIP"
 

@@ -1,7 +1,7 @@
-# The 8086 machine of the pc8086_ rows of the table: an emulated PC XT that the user has installed,
-# run as 8086tiny is run (harness/pc8086.py). No package brings one, so without it the tests are
-# there all the same, to say why they are skipped. Included by tests/dos/CMakeLists.txt before
-# the table.
+# The 8086 machine of the pc8086 rows of the tables: an emulated PC XT that the user has
+# installed, run as 8086tiny is run (harness/pc8086.py). No package brings one, so without it the
+# tests are there all the same, to say why they are skipped. Included by tests/dos/CMakeLists.txt
+# before the tables, whose pc8086 row passes these two variables on.
 
 set(PC8086_EMULATOR "" CACHE FILEPATH "8086 emulator of the pc8086_ tests (run as 8086tiny is)")
 set(PC8086_BIOS "" CACHE FILEPATH "BIOS image of the pc8086_ tests' emulator")
@@ -21,5 +21,3 @@ elseif(NOT PC8086_EMULATOR OR NOT PC8086_BIOS)
     set(pc8086_skip_reason "no 8086 emulator given: configure with -DPC8086_EMULATOR=<program> \
 -DPC8086_BIOS=<its BIOS image>")
 endif()
-
-set(pc8086_options --emulator=${PC8086_EMULATOR} --bios=${PC8086_BIOS})

@@ -2,8 +2,8 @@
 neither is installed: says why, and is reported as skipped, under CI too."""
 
 import sys
+from verdict import skip
 
-from harness.common import skip
 
 
 def main():

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness.common import SKIP_RETURN_CODE
+from ctest_settings import SKIP_RETURN_CODE
 
 NAME = "install-test-tools.sh"
 NOBODY = 65534

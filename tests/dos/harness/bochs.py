@@ -35,16 +35,14 @@ common.fail().
 import fcntl
 import glob
 import os
-import select
 import shutil
 import struct
 import subprocess
 import termios
-import time
 
 from harness.boot_disk import FloppyPairSession
-from harness.common import fail, unavailable
-from harness.serial_line import TcpFarEnd
+from harness.serial_line import Output, TcpFarEnd, run_with_deadline
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"
 BOCHS = "bochs"
@@ -104,7 +102,7 @@ class Session(FloppyPairSession):
     exit_helper = EXIT_HELPER
     takes_serial_line = True
     machine = "Bochs"
-    # docs/test-beds.md gives the boot times measured; a loaded 2-core machine takes several times
+    # Many times the boot times that each boot prints; a loaded 2-core machine takes several times
     # as long.
     boot_timeout = 120
 
@@ -167,9 +165,9 @@ class Session(FloppyPairSession):
             fail("Bochs never connected its COM1 to the harness")
 
     def _run_on_terminal(self, command, timeout, far_end=None):
-        """Runs Bochs with a pseudo-terminal as its terminal, reading all it writes there until
-        it exits, with far_end (a TcpFarEnd) answering on COM1; its exit status. A boot that
-        outlasts timeout kills that Bochs, and only it, and fails the test."""
+        """Runs Bochs with a pseudo-terminal as its terminal, draining all it writes there, with
+        far_end (a TcpFarEnd) answering on COM1; its exit status. A boot that outlasts timeout
+        kills that Bochs, and only it, and fails the test."""
         terminal, bochs_side = os.openpty()
         fcntl.ioctl(bochs_side, termios.TIOCSWINSZ, struct.pack("HHHH", *SCREEN, 0, 0))
         try:
@@ -177,45 +175,17 @@ class Session(FloppyPairSession):
                                        stderr=bochs_side, env=dict(os.environ, TERM="vt100"))
         finally:
             os.close(bochs_side)
-        deadline = time.monotonic() + timeout
         try:
-            while self._drain(terminal, deadline - time.monotonic(), far_end):
-                pass
-            if time.monotonic() >= deadline:
-                process.kill()
-                process.wait()
-                cues = f"; cues not seen on COM1: {far_end.line.unanswered()}" if far_end else ""
-                fail(f"{self.dos.name} under Bochs did not reach the end of AUTOEXEC.BAT within "
-                     f"{timeout} s (a hung boot or program{cues}); that Bochs was killed; the end "
-                     f"of its log:\n{self._log_tail(self._read_log())}")
-            return process.wait(timeout=max(1.0, deadline - time.monotonic()))
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            fail(f"Bochs closed its terminal but did not exit within {timeout} s; "
-                 "that Bochs was killed")
+            status = run_with_deadline(process, timeout, [Output(terminal, keep=False),
+                                                          *([far_end] if far_end else [])])
         finally:
             os.close(terminal)
-
-    @staticmethod
-    def _drain(terminal, seconds, far_end=None):
-        """Reads what Bochs wrote to its terminal, and to COM1 for far_end, waiting up to
-        seconds; False once the time is up or Bochs has closed the terminal (on Linux a read
-        then fails with EIO)."""
-        if seconds <= 0:
-            return False
-        line_ends = far_end.waiting() if far_end else []
-        ready, _, _ = select.select([terminal, *line_ends], [], [], seconds)
-        if not ready:
-            return False
-        if any(end in ready for end in line_ends):
-            far_end.serve()
-        if terminal not in ready:
-            return True
-        try:
-            return bool(os.read(terminal, 65536))
-        except OSError:
-            return False
+        if status is None:
+            cues = f"; cues not seen on COM1: {far_end.line.unanswered()}" if far_end else ""
+            fail(f"{self.dos.name} under Bochs did not reach the end of AUTOEXEC.BAT within "
+                 f"{timeout} s (a hung boot or program{cues}); that Bochs was killed; the end "
+                 f"of its log:\n{self._log_tail(self._read_log())}")
+        return status
 
     def _read_log(self):
         try:

@@ -4,25 +4,25 @@ as A:, holding the programs, the files given to write() and a generated CONFIG.S
 drive a program measures does not change under it. AUTOEXEC.BAT runs the batch lines and then the
 program that ends the emulator. The machine modules qemu, bochs and pc8086 build on BootSession.
 
-The boot floppy is one of DOSES, named on the command line by add_arguments():
+The boot floppy is one of DOSES, named on the command line that BootSession.add_arguments()
+adds to:
 
     --dos=freedos --floppy=/path/to/freedos.img
-
-A machine's open_session() takes them through floppy_arguments().
 
 Without mtools or the floppy the test is skipped with the reason, and fails instead when CI=true.
 Failures end the test through common.fail().
 """
 
 import os
-import select
 import shutil
 import subprocess
 import tempfile
 import time
 from dataclasses import dataclass
 
-from harness.common import POWER_ON_COM_TABLE, fail, unavailable
+from harness import serial_line
+from harness.common import POWER_ON_COM_TABLE
+from verdict import fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat")
 MTOOLS_INSTALL = "apt-get install -y mtools"
@@ -50,18 +50,6 @@ DOSES = {
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
 BASE_CONFIG = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", r"SHELL=A:\COMMAND.COM /E:1024 /P"]
-
-
-def add_arguments(parser):
-    parser.add_argument("--dos", choices=sorted(DOSES), help="the DOS a booting machine boots")
-    parser.add_argument("--floppy", help="the DOS's boot floppy image, only read")
-
-
-def floppy_arguments(arguments):
-    """The DOS and floppy of the command line, which a booting machine needs."""
-    if not arguments.dos or arguments.floppy is None:
-        raise ValueError(f"the {arguments.machine} machine boots a DOS: give --dos and --floppy")
-    return arguments.dos, arguments.floppy
 
 
 def dos_text(lines):
@@ -122,9 +110,15 @@ class BootSession:
         self._output_disk = os.path.join(self._scratch.name, "output.img")
 
     @classmethod
+    def add_arguments(cls, parser):
+        """The DOS a booting machine boots, and its floppy."""
+        parser.add_argument("--dos", choices=sorted(DOSES), required=True)
+        parser.add_argument("--floppy", required=True, help="the DOS's boot floppy image, only read")
+
+    @classmethod
     def from_arguments(cls, arguments, folders, programs):
         """A session for the command line of machine.argument_parser()."""
-        return cls(*floppy_arguments(arguments), folders, programs)
+        return cls(arguments.dos, arguments.floppy, folders, programs)
 
     @property
     def name(self):
@@ -155,7 +149,11 @@ class BootSession:
         files["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF", *batch_lines, *self._exit_lines()])
         self._copy_in(self._drive_a, "a", files)
         self._copy_in(self._output_image(self._output_disk), "out", self._files_out)
+        started = time.monotonic()
         self._boot(self._drive_a, self._output_disk, timeout, **machine_options)
+        # What a boot takes is measured here, for the docs and the time limits to point to.
+        print(f"{self.name}: booted and reached the end of AUTOEXEC.BAT in "
+              f"{time.monotonic() - started:.1f} s")
 
     def read(self, name, drive=None):
         """A file from the root of the output drive (or of A:) as the last boot left it."""
@@ -185,43 +183,17 @@ class BootSession:
     def close(self):
         self._scratch.cleanup()
 
-    def _emulate(self, command, timeout, emulator, **options):
-        """Runs the emulator headless (standard input and output redirected); a boot that
-        outlasts timeout kills that emulator, and only it, and fails the test."""
-        try:
-            # On a timeout subprocess.run kills this process, and only it.
-            return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout, check=False, **options)
-        except subprocess.TimeoutExpired:
+    def _emulate(self, command, timeout, emulator, line=None):
+        """Runs the emulator headless (standard input and output redirected), its output and
+        errors kept; with line (serial_line.SerialLine), its standard input and output are the
+        far end of its COM1. A boot that outlasts timeout kills that emulator, and only it, and
+        fails the test."""
+        completed = serial_line.run_captured(command, timeout, line)
+        if completed is None:
+            cues = f"; cues not seen on COM1: {line.unanswered()}" if line else ""
             fail(f"{self.dos.name} under {emulator} did not reach the end of AUTOEXEC.BAT within "
-                 f"{timeout} s (a hung boot or program); that {emulator} was killed")
-
-    def _emulate_with_line(self, command, timeout, emulator, line):
-        """As _emulate(), with the emulator's standard input and output the far end of its COM1,
-        played by line (serial_line.SerialLine); its errors come back as stderr."""
-        process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        deadline = time.monotonic() + timeout
-        try:
-            os.write(process.stdin.fileno(), line.start())
-            while True:
-                ready, _, _ = select.select([process.stdout], [], [],
-                                            max(0.0, deadline - time.monotonic()))
-                if not ready:
-                    fail(f"{self.dos.name} under {emulator} did not reach the end of "
-                         f"AUTOEXEC.BAT within {timeout} s (a hung boot or program; cues not "
-                         f"seen on COM1: {line.unanswered()}); that {emulator} was killed")
-                data = os.read(process.stdout.fileno(), 65536)
-                if not data:
-                    break
-                os.write(process.stdin.fileno(), line.take(data))
-            process.stdin.close()
-            stderr = process.stderr.read()
-            return subprocess.CompletedProcess(command, process.wait(), b"", stderr)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+                 f"{timeout} s (a hung boot or program{cues}); that {emulator} was killed")
+        return completed
 
     def _copy_in(self, image, staging_name, files):
         if not files:

@@ -1,40 +1,15 @@
-"""What every test bed of the DOS tests shares: how a test ends (fail, skip, unavailable, and
-Checks, which collects failures so that one run reports them all), where the programs and helpers
-are (Folders), the texts and tables more than one scenario checks, the batch lines that read a
-return code, and the two instruments run around the programs under test, HOOK.COM (Hook) and
-STACKUSE.COM (StackMeter). The machines' interface and how to add one are in machine.
-
-A test reports a skip by SKIP_RETURN_CODE, which tests/CMakeLists.txt defines and writes into
-ctest_settings, on the tests' PYTHONPATH.
+"""What every test bed of the DOS tests shares: where the programs and helpers are (Folders), the
+texts and tables more than one scenario checks, the batch lines that read a return code, and the
+two instruments run around the programs under test, HOOK.COM (Hook) and STACKUSE.COM
+(StackMeter). The machines' interface and how to add one are in machine; how a
+test ends, in tests/support/verdict.py.
 """
 
 import os
 import subprocess
-import sys
 
-from ctest_settings import SKIP_RETURN_CODE
 from harness import com_layout
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
-def skip(message):
-    """The test cannot run here, under CI too: it needs what no package installs (Open Watcom, an
-    8086 emulator), and this machine has none."""
-    print(f"SKIP: {message}")
-    sys.exit(SKIP_RETURN_CODE)
-
-
-def unavailable(message):
-    """Something the test needs is missing: the test is skipped, or fails when run under CI, whose
-    install step brings every package the tests take."""
-    if os.environ.get("CI") == "true":
-        fail(message)
-    skip(message)
-
+from verdict import fail
 
 # The programs under test; every other .COM file a test runs is a helper of the tests' own.
 PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
@@ -99,28 +74,6 @@ def return_code_lines(path, label):
         f"ECHO more> {path}",
         f":{label}E",
     ]
-
-
-class Checks:
-    """Collects failed checks so that one run reports all of them."""
-
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, what, actual, expected):
-        if actual != expected:
-            self.failures.append(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
-
-    def true(self, what, condition):
-        if not condition:
-            self.failures.append(what)
-
-    def finish(self, passed_message):
-        if self.failures:
-            for failure in self.failures:
-                print(f"FAIL: {failure}", file=sys.stderr)
-            sys.exit(1)
-        print(passed_message)
 
 
 # What DOS, BIOS handlers and resident programs may push on a program's stack beyond what a

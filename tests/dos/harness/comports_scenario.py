@@ -13,7 +13,8 @@ words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after it."""
 
 from dataclasses import dataclass
 
-from harness.common import POWER_ON_COM_TABLE, Checks, Hook, StackMeter, return_code_lines
+from harness.common import POWER_ON_COM_TABLE, Hook, StackMeter, return_code_lines
+from verdict import Checks
 
 
 @dataclass(frozen=True)

@@ -13,14 +13,12 @@ Without dosbox the test is skipped, and fails instead when CI=true.
 """
 
 import os
-import select
 import shutil
-import subprocess
 import tempfile
-import time
 
-from harness.common import POWER_ON_COM_TABLE, fail, unavailable
-from harness.serial_line import TcpFarEnd
+from harness.common import POWER_ON_COM_TABLE
+from harness.serial_line import TcpFarEnd, run_captured
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y dosbox"
 
@@ -104,10 +102,12 @@ class Session:
             shutil.copy(folders.path(program), os.path.join(self.drive, program))
 
     @classmethod
+    def add_arguments(cls, parser):
+        """DOSBox boots no floppy and takes no options of its own."""
+
+    @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser(), which names no DOS here."""
-        if arguments.dos or arguments.floppy:
-            raise ValueError("DOSBox boots no DOS floppy: --dos and --floppy are for the PCs")
+        """A session for the command line of machine.argument_parser()."""
         return cls(folders, programs)
 
     def write(self, name, data, drive=None):
@@ -143,52 +143,20 @@ class Session:
         with open(config, "w", encoding="ascii") as file:
             file.write(CONFIG.format(drive=self.drive, serial1=serial1))
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=home)
-        if far_end:
-            try:
-                self._run_with_line(config, environment, timeout, far_end)
-            finally:
-                far_end.close()
-            return
         try:
-            completed = subprocess.run(
-                [self.dosbox, "-conf", config],
-                env=environment,
-                stdin=subprocess.DEVNULL,
-                capture_output=True,
-                timeout=timeout,
-                check=False,
-            )
-        except subprocess.TimeoutExpired:
-            fail(f"DOSBox did not finish the batch file within {timeout} s")
-        if completed.returncode != 0:
-            fail(f"DOSBox exited with {completed.returncode}:\n{completed.stderr.decode(errors='replace')}")
-
-    def _run_with_line(self, config, environment, timeout, far_end):
-        """DOSBox until it exits, far_end (a TcpFarEnd) answering on its COM1 meanwhile."""
-        errors = tempfile.TemporaryFile()
-        process = subprocess.Popen([self.dosbox, "-conf", config], env=environment,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=errors)
-        deadline = time.monotonic() + timeout
-        try:
-            while process.poll() is None:
-                if time.monotonic() >= deadline:
-                    fail(f"DOSBox did not finish the batch file within {timeout} s (cues not "
-                         f"seen on COM1: {far_end.line.unanswered()})")
-                ready, _, _ = select.select(far_end.waiting(), [], [], 0.5)
-                if ready:
-                    far_end.serve()
+            completed = run_captured([self.dosbox, "-conf", config], timeout,
+                                     ends=[far_end] if far_end else [], env=environment)
         finally:
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-            errors.seek(0)
-            stderr = errors.read()
-            errors.close()
-        if not far_end.connected:
+            if far_end:
+                far_end.close()
+        if completed is None:
+            cues = f" (cues not seen on COM1: {line.unanswered()})" if line else ""
+            fail(f"DOSBox did not finish the batch file within {timeout} s{cues}")
+        if far_end and not far_end.connected:
             fail("DOSBox never connected its COM1 to the harness")
-        if process.returncode != 0:
-            fail(f"DOSBox exited with {process.returncode}:\n{stderr.decode(errors='replace')}")
+        if completed.returncode != 0:
+            fail(f"DOSBox exited with {completed.returncode}:\n"
+                 f"{completed.stderr.decode(errors='replace')}")
 
     def close(self):
         self._scratch.cleanup()

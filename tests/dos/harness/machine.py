@@ -1,8 +1,9 @@
 """The machines the scenarios run on, and their one interface, Session. A machine is a module of
 this package named in MACHINES: dosbox (DOSBox), qemu and bochs (a PC emulator booting a DOS
 floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session
-class meeting the Session protocol below and open_session(arguments, folders, programs), which
-makes one from the command line of argument_parser().
+class meeting the Session protocol below, with two class methods: add_arguments(parser), the
+machine's own options, and from_arguments(arguments, folders, programs), which makes a session
+from the command line of argument_parser().
 
 The entry scripts in tests/dos/, one a scenario, take the machine as --machine:
 
@@ -13,10 +14,11 @@ To add a bed:
 
 - another PC emulator, or another BIOS for one, booting the same floppies: a module with a
   boot_disk.FloppyPairSession or BootSession of its own, named in MACHINES; in
-  tests/dos/CMakeLists.txt a row of the table for each scenario it runs.
+  tests/dos/CMakeLists.txt its row of the machine table and a row of the table of runs for each
+  scenario it runs.
 - another DOS on a floppy: an entry in boot_disk.DOSES, and the cache variable naming its image and
-  the DOS in the booting machines' list in tests/dos/CMakeLists.txt.
-- a machine of another kind (as DOSBox is): a module with a Session as above.
+  the DOS in the list of floppies in tests/dos/CMakeLists.txt.
+- a machine of another kind (as DOSBox is): a module with a Session as above, and its rows.
 """
 
 import argparse
@@ -24,7 +26,6 @@ import importlib
 import inspect
 from typing import Protocol, Sequence
 
-from harness import boot_disk, pc8086
 from harness.common import Folders
 
 
@@ -76,25 +77,34 @@ HOOK_FILE = "HOOK.COM"
 
 
 def argument_parser():
-    """The command line of a DOS test on any machine: the folders, the machine, and the DOS floppy
-    and the 8086 emulator of the machines that take them."""
+    """The command line of a DOS test on any machine: the folders, the machine, and the options
+    of the machine named there, which its Session adds."""
     parser = argparse.ArgumentParser()
     Folders.add_arguments(parser)
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
-    boot_disk.add_arguments(parser)
-    pc8086.add_arguments(parser)
+    named = argparse.ArgumentParser(add_help=False)
+    named.add_argument("--machine", choices=sorted(MACHINES))
+    name = named.parse_known_args()[0].machine
+    if name:
+        session_class(name).add_arguments(parser)
     return parser
+
+
+def session_class(name):
+    """The Session of the machine of that name, checked against the protocol."""
+    session = importlib.import_module(MACHINES[name]).Session
+    meets_protocol(session)
+    return session
 
 
 def open_session(arguments, programs):
     """The folders and a session of the machine the command line names, with programs (less
     HOOK.COM where no 386 code runs) on its program drive."""
     folders = Folders.from_arguments(arguments)
-    module = importlib.import_module(MACHINES[arguments.machine])
-    meets_protocol(module.Session)
-    if not module.Session.runs_386_code:
+    session = session_class(arguments.machine)
+    if not session.runs_386_code:
         programs = [name for name in programs if name != HOOK_FILE]
-    return folders, module.Session.from_arguments(arguments, folders, programs)
+    return folders, session.from_arguments(arguments, folders, programs)
 
 
 def meets_protocol(session_class):

@@ -26,8 +26,8 @@ one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fai
 
 import os
 
-from harness.boot_disk import BootSession, floppy_arguments, require_tools
-from harness.common import fail, skip
+from harness.boot_disk import BootSession, require_tools
+from verdict import fail, skip
 
 EMULATOR = "the 8086 emulator"
 EXIT_PROGRAM = "OFF.COM"
@@ -42,11 +42,6 @@ PARTITION_OFFSET = SECTORS * 512
 PARTITION_TABLE = "label: dos\nstart=63, type=6\n"
 
 
-def add_arguments(parser):
-    parser.add_argument("--emulator", default="", help="the 8086 emulator's program")
-    parser.add_argument("--bios", default="", help="its BIOS image")
-
-
 class Session(BootSession):
     """The programs found through folders, on A: of every boot; C: for output."""
 
@@ -59,9 +54,15 @@ class Session(BootSession):
     bios_com_table = (0x0000, 0x0000, 0x0000, 0x0000)
 
     @classmethod
+    def add_arguments(cls, parser):
+        super().add_arguments(parser)
+        parser.add_argument("--emulator", default="", help="the 8086 emulator's program")
+        parser.add_argument("--bios", default="", help="its BIOS image")
+
+    @classmethod
     def from_arguments(cls, arguments, folders, programs):
         """A session for the command line of machine.argument_parser()."""
-        return cls(*floppy_arguments(arguments), folders, programs, arguments.emulator,
+        return cls(arguments.dos, arguments.floppy, folders, programs, arguments.emulator,
                    arguments.bios)
 
     def __init__(self, dos, floppy, folders, programs, emulator, bios):

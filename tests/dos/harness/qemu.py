@@ -28,7 +28,7 @@ CI=true. Failures end the test through common.fail().
 import shutil
 
 from harness.boot_disk import FloppyPairSession
-from harness.common import fail, unavailable
+from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y qemu-system-x86 mtools"
 QEMU = "qemu-system-i386"
@@ -62,10 +62,7 @@ class Session(FloppyPairSession):
         ports = ["stdio"] if line else []
         ports += ["null"] * (serial_ports - len(ports))
         command += [word for port in ports for word in ("-serial", port)] or ["-serial", "none"]
-        if line:
-            completed = self._emulate_with_line(command, timeout, "QEMU", line)
-        else:
-            completed = self._emulate(command, timeout, "QEMU")
+        completed = self._emulate(command, timeout, "QEMU", line)
         if completed.returncode != EXIT_STATUS:
             fail(f"QEMU exited with {completed.returncode} before AUTOEXEC.BAT reached "
                  f"{EXIT_HELPER} (a reset or a crash?):\n{completed.stderr.decode(errors='replace')}")

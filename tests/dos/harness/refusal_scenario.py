@@ -6,8 +6,9 @@ BDA.COM (the 8086 build's, as everything run here must be 8086 code) first puts 
 03F8h/02F8h with no record, as the emulated BIOS lists no serial ports, and shows the four words
 after each run: a refusing program leaves them as they are."""
 
-from harness.common import POWER_ON_COM_TABLE, PROGRAM_FILES, Checks, return_code_lines
+from harness.common import POWER_ON_COM_TABLE, PROGRAM_FILES, return_code_lines
 from harness.comports_scenario import state_line
+from verdict import Checks
 
 REFUSAL = b"This program needs a 386 or later processor.\r\n"
 TABLE = POWER_ON_COM_TABLE

@@ -13,8 +13,9 @@ import datetime
 from dataclasses import dataclass
 
 from harness import expected_report
-from harness.common import Checks, Hook, StackMeter, return_code_lines
+from harness.common import Hook, StackMeter, return_code_lines
 from harness.serial_line import SerialLine
+from verdict import Checks
 
 DOLLAR_VARIABLE = "DOLLAR=a$b$"
 DOLLAR_DIRECTORY = "D$R"

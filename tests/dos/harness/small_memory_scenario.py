@@ -8,8 +8,9 @@ started the same way, and the COM tool's message."""
 
 import re
 
-from harness import expected_report, report_scenario
-from harness.common import NOT_ENOUGH_MEMORY, Checks
+from harness import comports_scenario, expected_report, report_scenario
+from harness.common import NOT_ENOUGH_MEMORY
+from verdict import Checks
 
 # What SMALLMEM.COM writes when DOS itself will not start the program: EXEC's error 8, not enough
 # memory.
@@ -83,7 +84,7 @@ def one_boot(session, folders):
     report_scenario.check_report(checks, probe, report, len(expected_report.PAGES),
                              "report in a block just big enough: ")
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
-                 (b"COM1: and COM2: vectors switched.\r\n", 0))
+                 (comports_scenario.SWAP.message, 0))
     checks.finish(f"too small a block refused on {session.name} ({report_need:04X}h paragraphs needed "
                   f"by SYSREPRT, {tool_need:04X}h by COMSWAP); the programs run in one that fits")
 
