@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from ctest_settings import SKIP_RETURN_CODE
+from ctest_settings import PROGRAMS, SKIP_RETURN_CODE
 from harness import com_layout
 
 
@@ -36,8 +36,9 @@ def unavailable(message):
     skip(message)
 
 
-# The programs under test; every other .COM file a test runs is a helper of the tests' own.
-PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+# The programs under test, those the build declares; every other .COM file a test runs is a helper
+# of the tests' own.
+PROGRAM_FILES = tuple(PROGRAMS.values())
 
 # What the start-up writes when the block DOS gave it is too small.
 NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"
