@@ -36,8 +36,7 @@ def unavailable(message):
     skip(message)
 
 
-# The programs under test, those the build declares; every other .COM file a test runs is a helper
-# of the tests' own.
+# The programs under test; every other .COM file a test runs is a helper of the tests' own.
 PROGRAM_FILES = tuple(PROGRAMS.values())
 
 # What the start-up writes when the block DOS gave it is too small.
