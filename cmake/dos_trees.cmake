@@ -1,8 +1,8 @@
 # The .COM programs, built in trees of their own with the 16-bit toolchains, so that one host
 # build makes and tests them all. Included by a host build after the programs, which
 # DOS_PROGRAMS names.
-#   dos/     the 8086 build, Open Watcom's C++: runs on every PC; what the distribution ships
-#   dos386/  the 386 build, g++ -m16: for a machine without Open Watcom; needs a 386
+#   dos8086/  the 8086 build, Open Watcom's C++: runs on every PC; what the distribution ships
+#   dos386/   the 386 build, g++ -m16: for a machine without Open Watcom; needs a 386
 # Each tree's com/ holds the programs only; the tests' helper programs are in its
 # test-helpers/.
 
@@ -15,7 +15,7 @@ include(ExternalProject)
 
 set(OPEN_WATCOM_DIR "" CACHE PATH
     "Open Watcom v2 folder (binl64/, h/, lib286/) of the 8086 build; empty: WATCOM, then PATH")
-include(cmake/open_watcom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/open_watcom.cmake)
 find_open_watcom()
 # A folder the user named that holds no Open Watcom is a mistake to show, not a build to leave out.
 if(NOT OPEN_WATCOM_ROOT AND (OPEN_WATCOM_DIR OR NOT "$ENV{WATCOM}" STREQUAL ""))
@@ -37,11 +37,12 @@ endif()
 dos_program_property(dos_program_names NAME ${DOS_PROGRAMS})
 list(TRANSFORM dos_program_names APPEND ".COM" OUTPUT_VARIABLE dos_program_files)
 
-# A DOS tree of one backend, made by the toolchain file named after it: its ExternalProject
-# target and, in the caller's scope, ${backend}_tree, ${backend}_com_dir, ${backend}_helper_dir and
-# ${backend}_toolchain_file. The tree's own build, which knows what is out of date, runs every time.
-function(add_dos_tree backend folder)
-    set(tree ${CMAKE_BINARY_DIR}/${folder})
+# A DOS tree of one backend, in the folder and made by the toolchain file named after it: its
+# ExternalProject target and, in the caller's scope, ${backend}_tree, ${backend}_com_dir,
+# ${backend}_helper_dir and ${backend}_toolchain_file. The tree's own build, which knows what is
+# out of date, runs every time.
+function(add_dos_tree backend)
+    set(tree ${CMAKE_BINARY_DIR}/${backend})
     set(toolchain_file ${PROJECT_SOURCE_DIR}/cmake/${backend}.cmake)
     list(TRANSFORM dos_program_files PREPEND "${tree}/com/" OUTPUT_VARIABLE com_files)
     ExternalProject_Add(${backend}_programs
@@ -58,12 +59,9 @@ function(add_dos_tree backend folder)
     set(${backend}_toolchain_file ${toolchain_file} PARENT_SCOPE)
 endfunction()
 
-add_dos_tree(dos386 dos386)
+add_dos_tree(dos386)
 add_custom_target(dos_programs DEPENDS dos386_programs)
 if(DOS8086_BUILT)
-    add_dos_tree(dos8086 dos -DOPEN_WATCOM_DIR=${OPEN_WATCOM_ROOT})
+    add_dos_tree(dos8086 -DOPEN_WATCOM_DIR=${OPEN_WATCOM_ROOT})
     add_dependencies(dos_programs dos8086_programs)
-    set(shipped_build dos8086)
-else()
-    set(shipped_build dos386)
 endif()

@@ -122,8 +122,7 @@ if(DOSTOOLS_MAINTAINER STREQUAL PLACEHOLDER_MAINTAINER AND ("freedos" IN_LIST AR
 endif()
 if(DOS_SHIPPED_BUILD STREQUAL "dos386")
     message("dist: the DOS files are the 386 build, which needs a 386: Open Watcom was not found; "
-            "install it and set WATCOM, or configure with -DOPEN_WATCOM_DIR=<folder>, for the 8086 "
-            "build, which runs on every PC")
+            "for the 8086 build, which runs on every PC, ${OPEN_WATCOM_INSTALL_HINT}")
 endif()
 list(TRANSFORM COM_FILES REPLACE "^.*/" "" OUTPUT_VARIABLE com_names)
 

@@ -1,3 +1,4 @@
+#include "built_programs.h"
 #include "run_process.h"
 #include "scratch_files.h"
 

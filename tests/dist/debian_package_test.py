@@ -10,9 +10,9 @@ import subprocess
 import tempfile
 
 import dist_support
+from ctest_settings import PROGRAMS
 from verdict import Checks, fail
 
-PROGRAMS = ("sysreport", "comswap", "comrestore")
 # The host console passes the tools' DOS line end on as a Linux one.
 SWITCHED = b"COM1: and COM2: vectors switched.\n"
 RESTORED = b"COM1: and COM2: vectors restored.\n"
@@ -59,7 +59,7 @@ def check_control(checks, parsed, package, root):
     checks.true(f"Maintainer {fields.get('Maintainer')!r} is 'Name <address>'",
                 re.match(r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$", fields.get("Maintainer", "")))
     description = info.split("\n Description: ", 1)[-1]
-    checks.true("Description has a summary and an extended text naming the three programs",
+    checks.true("Description has a summary and an extended text naming every program",
                 all(program in description for program in PROGRAMS)
                 and re.match(r"^\S.*\n  \S", description))
 

@@ -112,7 +112,7 @@ def utc(moment):
     return datetime.datetime.fromtimestamp(moment, datetime.timezone.utc)
 
 
-# The DOS files the distribution ships: the three programs under test.
+# The DOS files the distribution ships: the programs under test.
 DOS_PROGRAMS = PROGRAM_FILES
 
 

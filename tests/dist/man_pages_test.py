@@ -7,26 +7,26 @@ import subprocess
 import tempfile
 
 import dist_support
+from ctest_settings import PROGRAMS
 from verdict import Checks
 
-# Program: what its page must mention beyond the common sections. Every page tells the Linux
-# program's options from the DOS program's, and each one's refusal.
+# What every page must mention beyond the common sections: the Linux program's options told from
+# the DOS program's, and each one's refusal.
 COMMAND_LINE = ["--help", "--version", "/? or -?", "Invalid argument; try /?",
                 "ends with return code 1", "exits with status 2",
                 "The DOS program returns 0, or 1 when it refuses an argument"]
 COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
             "no serial device", "The state is stored before the line is written",
-            "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made",
-            *COMMAND_LINE]
+            "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made"]
+# Program: what its page must mention besides.
 PAGES = {
     "sysreport": ["SYSREPRT.COM", "on a terminal, it waits for a key",
                   "to a file or a pipe it runs straight through", "reads no key", "EXIT STATUS 0",
                   "each line ends in LF", "lists the whole environment",
-                  "before sharing a report", "always have two digits", *COMMAND_LINE],
+                  "before sharing a report", "always have two digits"],
     "comswap": ["COM1: and COM2: vectors switched.", "takes its IRQ from a setting", *COM_TOOL],
     "comrestore": ["COM1: and COM2: vectors restored.", *COM_TOOL],
 }
-DOS_FILES = {"sysreport": "SYSREPRT.COM", "comswap": "COMSWAP.COM", "comrestore": "COMRESTR.COM"}
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
             "SEE ALSO"]
 
@@ -73,7 +73,7 @@ def main():
     environment = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat", LC_ALL="C.UTF-8")
     with tempfile.TemporaryDirectory(prefix="man-test-") as root:
         dist_support.run(["dpkg-deb", "-x", package, root])
-        for program, mentions in PAGES.items():
+        for program, dos_file in PROGRAMS.items():
             page = os.path.join(root, "usr/share/man/man1", f"{program}.1.gz")
             lines = rendered(checks, page, environment).splitlines()
             text = " ".join(" ".join(line.split()) for line in lines)
@@ -84,17 +84,17 @@ def main():
             checks.equal(f"sections of {program}.1",
                          [section for section in SECTIONS if section in lines], SECTIONS)
             checks.true(f"{program}.1 names the program in NAME", f"{program} - " in text)
-            for mention in mentions:
+            for mention in [*COMMAND_LINE, *PAGES.get(program, [])]:
                 checks.true(f"{program}.1 mentions {mention!r}", mention in text)
             checks.true(f"{program}.1 names its DOS program where the package puts it",
-                        f"/usr/share/dostools/{DOS_FILES[program]}" in text)
+                        f"/usr/share/dostools/{dos_file}" in text)
             if program == "sysreport":
                 for label in REPORT_LABELS:
                     checks.true(f"sysreport.1 lists the report's line {label!r}", label in text)
     # Installed elsewhere, the pages name where they were installed.
     with tempfile.TemporaryDirectory(prefix="man-install-") as prefix:
         dist_support.run([parsed.cmake, "--install", parsed.build_dir, "--prefix", prefix])
-        for program, dos_file in DOS_FILES.items():
+        for program, dos_file in PROGRAMS.items():
             page = os.path.join(prefix, "share/man/man1", f"{program}.1.gz")
             text = " ".join(rendered(checks, page, environment).split())
             checks.true(f"{program}.1 installed under {prefix} names {dos_file} there",

@@ -1,6 +1,7 @@
 // The host programs started in environments that a user or a script can give them by accident:
 // each run either works, or ends with one line on standard error and a non-zero code, and none
 // loses the COM record.
+#include "built_programs.h"
 #include "run_process.h"
 #include "scratch_files.h"
 #include "terminal_session.h"
@@ -245,11 +246,17 @@ ProcessResult run_with_output(const std::string& program, ProcessOptions options
     return result;
 }
 
-TEST(BadStandardOutput, ReportThatCannotBeWrittenFailsInOneLineOrEndsQuietlyWhenNoOneReads) {
-    for (const OutputCase& c : output_cases) {
-        SCOPED_TRACE(c.name);
-        const ProcessResult result = run_with_output(SYSREPORT_PATH, plain_options(), c.output);
-        expect_end_of(c, result, "sysreport: cannot write to standard output: ");
+TEST(BadStandardOutput, EveryProgramWhoseOutputCannotBeWrittenFailsInOneLineOrEndsQuietly) {
+    for (const test_support::BuiltProgram& program : test_support::built_programs) {
+        for (const OutputCase& c : output_cases) {
+            SCOPED_TRACE(std::string(program.name) + ", " + c.name);
+            ScratchDirectory runtime;
+            auto options = plain_options();
+            options.environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
+            const ProcessResult result = run_with_output(program.path, options, c.output);
+            expect_end_of(c, result,
+                          std::string(program.name) + ": cannot write to standard output: ");
+        }
     }
 }
 

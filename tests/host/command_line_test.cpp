@@ -1,5 +1,7 @@
 // The command line of the host programs: --help and --version are answered and nothing else
 // happens; any other argument is refused in one line. The program code itself never sees it.
+#include "built_programs.h"
+#include "program_help.h"
 #include "run_process.h"
 #include "scratch_files.h"
 
@@ -15,32 +17,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Program = test_support::BuiltProgram;
+using test_support::built_programs;
 using test_support::ProcessOptions;
 using test_support::ProcessResult;
 using test_support::read_text;
 using test_support::run_process;
 using test_support::ScratchDirectory;
 using test_support::write_text;
-
-struct Program {
-    const char* name;
-    const char* path;
-    // The lines of the program's own help ahead of its DOS synopsis, in Linux's line ends.
-    const char* description;
-};
-
-constexpr Program programs[] = {
-    {"sysreport", SYSREPORT_PATH,
-     "Reports on the running DOS system in four pages and changes nothing. It pauses\n"
-     "between pages on a screen, and runs straight through to a file or printer.\n"},
-    {"comswap", COMSWAP_PATH,
-     "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\n"
-     "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\n"
-     "either since the machine started records the two addresses.\n"},
-    {"comrestore", COMRESTORE_PATH,
-     "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
-     "run of COMSWAP or COMRESTR since the machine started recorded them.\n"},
-};
 
 const std::string state_name = "dostools-bios-area";
 
@@ -62,14 +46,18 @@ bool has(const std::string& text, const std::string& part) {
 TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) {
     ScratchDirectory runtime;
     std::vector<std::string> notes;
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         SCOPED_TRACE(program.name);
+        // The DOS help's lines ahead of its synopsis, as the program's source writes them.
+        const std::string description =
+            test_support::help_description(test_support::program_help_text(program.help_source));
+        ASSERT_FALSE(description.empty());
         const ProcessResult result = run(program, {"--help"}, runtime.path());
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.err, "");
         const std::string& out = result.out;
-        const std::string head =
-            std::string("Usage: ") + program.name + " [--help | --version]\n" + program.description;
+        const std::string head = std::string("Usage: ") + program.name + " [--help | --version]\n" +
+                                 description;
         ASSERT_EQ(out.substr(0, head.size()), head) << out;
         EXPECT_FALSE(has(out, "[/?]")) << "the DOS synopsis was shown";
         EXPECT_FALSE(has(out, "\r")) << out;
@@ -87,13 +75,14 @@ TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) 
         EXPECT_TRUE(has(note, "\n  " + (runtime.path() / state_name).string() + "\n")) << note;
         notes.push_back(note);
     }
-    EXPECT_EQ(notes[1], notes[0]);
-    EXPECT_EQ(notes[2], notes[0]);
+    for (const std::string& note : notes) {
+        EXPECT_EQ(note, notes[0]);
+    }
 }
 
 TEST(CommandLine, VersionIsTheNameAndTheProjectsVersion) {
     ScratchDirectory runtime;
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         const ProcessResult result = run(program, {"--version"}, runtime.path());
         EXPECT_EQ(result.exit_code, 0) << program.name;
         EXPECT_EQ(result.err, "") << program.name;
@@ -112,7 +101,7 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
         {{"-x", "--help"}, "-x"}, {{""}, ""},     {{"two\nlines\x7f"}, "two\\x0Alines\\x7F"},
     };
     ScratchDirectory runtime;
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(program.name) + " " + testing::PrintToString(c.arguments));
             const ProcessResult result = run(program, c.arguments, runtime.path());
@@ -123,10 +112,11 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
         }
     }
     // Whatever follows --help or --version is not looked at.
-    const ProcessResult help = run(programs[1], {"--help", "-x"}, runtime.path());
+    const ProcessResult help = run({"comswap", COMSWAP_PATH, ""}, {"--help", "-x"}, runtime.path());
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: comswap")) << help.out;
-    const ProcessResult version = run(programs[2], {"--version", "--help"}, runtime.path());
+    const ProcessResult version =
+        run({"comrestore", COMRESTORE_PATH, ""}, {"--version", "--help"}, runtime.path());
     EXPECT_EQ(version.out, "comrestore (dostools) " DOSTOOLS_VERSION "\n");
 }
 
@@ -134,7 +124,7 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
 TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
     const std::string state = "boot_id=earlier\nserial_ports=02F8 03F8 0000 0000\n"
                               "communication_area=03F8 02F8 0000 0000 0000 0000 0000 0000\n";
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         for (const char* argument : {"--help", "--version", "-x"}) {
             SCOPED_TRACE(std::string(program.name) + " " + argument);
             ScratchDirectory runtime;
@@ -161,7 +151,7 @@ TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
 // Without a runtime directory a run makes its own folder; asking makes none.
 TEST(CommandLine, AnsweringMakesNoStateDirectory) {
     ScratchDirectory temporary;
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         for (const char* argument : {"--help", "--version", "-x"}) {
             ProcessOptions options;
             options.environment = {"TMPDIR=" + temporary.path().string()};
@@ -173,7 +163,7 @@ TEST(CommandLine, AnsweringMakesNoStateDirectory) {
 
 TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
     ScratchDirectory runtime;
-    for (const Program& program : programs) {
+    for (const Program& program : built_programs) {
         for (const char* argument : {"--help", "--version"}) {
             SCOPED_TRACE(std::string(program.name) + " " + argument);
             ProcessOptions options;

@@ -5,14 +5,29 @@ two instruments run around the programs under test, HOOK.COM (Hook) and STACKUSE
 test ends, in tests/support/verdict.py.
 """
 
+import ast
 import os
+import re
 import subprocess
 
+from ctest_settings import HELP_SOURCES, PROGRAMS
 from harness import com_layout
 from verdict import fail
 
 # The programs under test; every other .COM file a test runs is a helper of the tests' own.
-PROGRAM_FILES = ("SYSREPRT.COM", "COMSWAP.COM", "COMRESTR.COM")
+PROGRAM_FILES = tuple(PROGRAMS.values())
+
+def program_help(program_file):
+    """What a program under test writes for /?, read from the source that defines it: the C
+    string literals of program_help up to its '$'."""
+    with open(HELP_SOURCES[program_file], encoding="utf-8") as source:
+        definition = re.search(r'program_help\[\] =((?:\s*"(?:[^"\\]|\\.)*")+)', source.read())
+    if not definition:
+        fail(f"{HELP_SOURCES[program_file]}: no definition of program_help")
+    text = "".join(ast.literal_eval(literal)
+                   for literal in re.findall(r'"(?:[^"\\]|\\.)*"', definition.group(1)))
+    return text[:text.index("$")].encode("ascii")
+
 
 # What the start-up writes when the block DOS gave it is too small.
 NOT_ENOUGH_MEMORY = b"Not enough memory for this program.\r\n"

@@ -13,7 +13,7 @@ words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after it."""
 
 from dataclasses import dataclass
 
-from harness.common import POWER_ON_COM_TABLE, Hook, StackMeter, return_code_lines
+from harness.common import POWER_ON_COM_TABLE, Hook, StackMeter, program_help, return_code_lines
 from verdict import Checks
 
 
@@ -55,16 +55,8 @@ class Run:
                      b"zero\r\n")
 
 
-# What each program writes when asked what it is ("/?" or "-?" first in its command tail), and
-# when refused any other tail.
-HELP = {
-    "SYSREPRT": b"Reports on the running DOS system in four pages and changes nothing. On the\r\n"
-                b"screen it pauses between pages; to a file or a pipe (> FILE, | MORE) it runs\r\n"
-                b"straight through.\r\n"
-                b"SYSREPRT [/?]  Returns 1 if refused.\r\n",
-    "COMSWAP": b"Swaps COM1 and COM2 until COMRESTR.\r\nCOMSWAP [/?]  Returns 1 if refused.\r\n",
-    "COMRESTR": b"Puts COM1 and COM2 back.\r\nCOMRESTR [/?]  Returns 1 if refused.\r\n",
-}
+# What each program writes when refused any tail but blanks or one that asks what it is ("/?" or
+# "-?" first); it goes to standard error, so the file that standard output went to stays empty.
 REFUSED = b"Invalid argument; try /?\r\n"
 
 
@@ -88,7 +80,7 @@ class Asked:
     def check(self, checks, session, number):
         what = f"step {number}: {self.name}{self.tail!r}"
         checks.equal(f"{what}: output", session.read(f"O{number:02d}.TXT"),
-                     HELP[self.name] if self.help else REFUSED)
+                     program_help(f"{self.name}.COM") if self.help else b"")
         checks.equal(f"{what}: return code", session.read(f"C{number:02d}.TXT"),
                      b"zero\r\n" if self.help else b"one\r\n")
 

@@ -1,5 +1,5 @@
 """The 386 build's refusal: its programs on an 8086 booting FreeDOS or Enhanced DR-DOS, in one
-boot. Each of the three must write its one-line refusal and end with return code 1; they run from
+boot. Each program must write its one-line refusal and end with return code 1; they run from
 the program drive, their output goes to the output drive.
 
 BDA.COM (the 8086 build's, as everything run here must be 8086 code) first puts in a COM table of
