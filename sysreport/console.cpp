@@ -172,10 +172,13 @@ void pause_page() {
     scroll_clear();
 }
 
+// Some DOSes write a tab to a file as the blanks up to the next tab stop, so the file may hold more
+// bytes than the report wrote, but never fewer unless they were lost. A report is shorter than
+// 64 KiB, as an environment is at most 32 KiB, so 16 bits count it.
 bool output_complete() {
     uint32_t end;
     return !output_to_file || !dos::get_file_position(dos::standard_output, end) ||
-           static_cast<uint16_t>(end - output_start) == bytes_written;
+           static_cast<uint16_t>(end - output_start) >= bytes_written;
 }
 
 void put_hex_word_h(uint16_t value) {

@@ -139,7 +139,8 @@ std::string written_to(uint16_t handle) {
 
 // Where standard output's file stands: its start and the bytes written that fitted on the disk.
 uint32_t output_file_position() {
-    const auto written = static_cast<uint32_t>(written_to(dos::standard_output).size());
+    const auto written =
+        static_cast<uint32_t>(written_to(dos::standard_output).size()) + current.added_bytes;
     return current.output_position + std::min(written, current.disk_room.value_or(written));
 }
 

@@ -88,6 +88,8 @@ struct Scenario {
     // bytes that fitted.
     uint32_t output_position = 0;
     std::optional<uint32_t> disk_room;
+    // Bytes DOS adds of its own, as one that writes a tab to a file as blanks does.
+    uint32_t added_bytes = 0;
 };
 
 // A directory answer holding the given path and its NUL.

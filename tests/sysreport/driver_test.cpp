@@ -292,26 +292,31 @@ TEST(ReportDriver, InputFromAFileAtItsEndAnswersThePausesItCannot) {
 
 // To a file the report checks at its end that the file holds every byte it wrote, by the file's
 // position before and after; short of that, as on a full disk, it says so on standard error and
-// returns 1. Where the position cannot be had the report cannot tell, and ends as usual.
+// returns 1. A DOS that writes more than it was given loses nothing. Where the position cannot be
+// had the report cannot tell, and ends as usual.
 TEST(ReportDriver, AFileThatMissesBytesEndsWithTheDiskFullMessage) {
     const auto report_size = static_cast<uint32_t>(whole_report_straight_through.size());
     const struct {
         const char* name;
         uint16_t standard_output;
         std::optional<uint32_t> disk_room;
+        uint32_t added_bytes;
         uint8_t return_code;
     } cases[] = {
-        {"room for all", fake::disk_file, std::nullopt, 0},
-        {"room for exactly all", fake::disk_file, report_size, 0},
-        {"one byte short", fake::disk_file, report_size - 1, 1},
-        {"a full disk", fake::disk_file, 0, 1},
-        {"a device has no position", fake::printer_device, 0, 0},
+        {"room for all", fake::disk_file, std::nullopt, 0, 0},
+        {"room for exactly all", fake::disk_file, report_size, 0, 0},
+        {"one byte short", fake::disk_file, report_size - 1, 0, 1},
+        {"a full disk", fake::disk_file, 0, 0, 1},
+        {"a DOS that writes tabs as blanks", fake::disk_file, std::nullopt, 7, 0},
+        {"tabs as blanks, and one byte short", fake::disk_file, report_size - 1, 7, 1},
+        {"a device has no position", fake::printer_device, 0, 0, 0},
     };
     for (const auto& c : cases) {
         fake::Scenario scenario;
         scenario.standard_output = c.standard_output;
         scenario.output_position = 0x12345;
         scenario.disk_room = c.disk_room;
+        scenario.added_bytes = c.added_bytes;
         machine("", scenario);
         const fake::Ending ending = fake::run_program();
         ASSERT_TRUE(ending.ended) << c.name;
