@@ -32,11 +32,12 @@ endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
 # A program's code, linked later against whichever backend the executable or test needs, with the
-# answer to its command line that every program gives alike.
+# code every program shares from common/, compiled with the program's own flags.
 function(add_program_library name)
-    set(sources ${ARGN} ${PROJECT_SOURCE_DIR}/platform/command_line.cpp)
+    set(sources ${ARGN} ${PROJECT_SOURCE_DIR}/common/command_line.cpp)
     list(REMOVE_DUPLICATES sources)
     add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/common)
     target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
 endfunction()
 

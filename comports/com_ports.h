@@ -1,12 +1,11 @@
 // The COM port tools: the first two entries of the BIOS serial-port table, rewritten from a record
 // of them that the first run after the machine starts makes.
 //
-// Their shape is an interface of its own, kept on purpose: each main routine is given the address
-// of the program segment prefix, which it does not use, and the address of exit_status, which it
-// sets to 0 as its last step though start-up already did; the one message goes through the
-// general writer, which renders any text by its far address, rather than through a DOS string
-// call. None of it is needed for what the tools do, but callers of the routines rely on that
-// shape, so do not simplify it away.
+// The main routines keep the interface the tools were designed with: each is given the address of
+// the program segment prefix, which it does not use, and the address of exit_status, where it
+// stores the return code, 0, as its last step, though start-up set it already; the message goes
+// to the writer by its far address. What a run asks of DOS in this shape, the store through that
+// address included, is what the test ComPortRun.MakesItsRequestsInOrder checks.
 #pragma once
 
 #include "command_line.h"

@@ -1,6 +1,17 @@
-// The programs' only way to the machine. Each operation is one DOS call (or one memory access);
-// the backend that provides them is chosen by the build, so program code never knows which it
-// runs on. Everything here must stay usable from freestanding 16-bit code.
+// The programs' only way to the machine: DOS calls, each operation one of them, reads and writes
+// of memory by segment and offset, and the two answers that come from the program's own load,
+// its program segment prefix and the real-mode address of its own storage. The backend that
+// provides them is chosen by the build, so program code never knows which it runs on. Everything
+// here must stay usable from freestanding 16-bit code.
+//
+// A new DOS call is, besides its declaration here with a comment naming the call:
+//   - a function each in platform/dos386/services.cpp and platform/dos8086/services.cpp;
+//   - the host machine's answer, in the file of platform/host/ that the table of
+//     docs/host-machine.md names for its kind, and a row of that table;
+//   - an entry of FAKE_DOS_CALLS in platform/fake/fake_dos.h, what the fake answers from its
+//     Scenario, and, where it takes arguments, a case of describe() in fake_dos.cpp;
+//   - the probe of the DOS tests, tests/dos/programs/sysprobe.cpp, where the report shows the
+//     answer, and the fuzz targets in tests/fuzz/, which choose it.
 #pragma once
 
 #include "dialect.h"

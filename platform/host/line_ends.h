@@ -1,4 +1,4 @@
-// DOS ends a line with CR LF, Linux with LF. The host console passes the programs' output on as
+// DOS ends a line with CR LF, Linux with LF. The host machine passes the programs' output on as
 // Linux text: each CR LF pair becomes LF, and a CR not followed by LF stays as it is.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "machine.h"
 #include "bios_state.h"
-#include "console.h"
+#include "standard_streams.h"
 
 #include "dos_services.h"
 
@@ -181,7 +181,7 @@ void touch(uint16_t segment, uint16_t offset) {
         });
         store_lasting_words(words);
     }
-    flush_console();
+    flush_standard_output();
     std::exit(return_code);
 }
 

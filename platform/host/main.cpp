@@ -2,10 +2,10 @@
 // every program (--help, --version) is answered here instead, before the machine starts, so that
 // asking changes nothing. The simulated machine's command tail is empty.
 #include "bios_state.h"
-#include "console.h"
 #include "failure.h"
 #include "machine.h"
 #include "posix_io.h"
+#include "standard_streams.h"
 
 #include "dos_services.h"
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         answer_command_line(invoked_as, argv[1]);
     }
     host::name_failures(host::base_name(invoked_as));
-    host::install_console();
+    host::install_standard_streams();
     host::boot(environ, invoked_as);
     program_entry();
     host::shut_down(0);

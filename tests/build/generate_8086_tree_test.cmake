@@ -50,7 +50,7 @@ message(STATUS "a host tree with the 8086 build generates")
 # The fault: a helper that only the 8086 tree builds, from a source that is not there. The copy
 # holds what a DOS tree reads.
 set(copy ${WORK_DIR}/faulty-sources)
-foreach(part CMakeLists.txt cmake platform sysreport comports tests/dos/programs)
+foreach(part CMakeLists.txt cmake platform common sysreport comports tests/dos/programs)
     cmake_path(GET part PARENT_PATH parent)
     file(COPY ${SOURCE_DIR}/${part} DESTINATION ${copy}/${parent})
 endforeach()

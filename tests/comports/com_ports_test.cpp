@@ -159,35 +159,42 @@ INSTANTIATE_TEST_SUITE_P(Runs, ComPortSequence, testing::ValuesIn(sequence_cases
                          });
 
 // The exact requests of a run: the command tail, the record test, the copies in order, the check
-// for a COM1 entry of 0, the message, exit_status, end.
-TEST(ComPortRun, FirstComswapMakesItsRequestsInOrder) {
-    fake::reset();
-    set_words(com1_entry, com2_entry, {A, B});
-    next_program = Program::comswap;
-    fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 1000:0081]"
-                                  "[peek_word 0040:00F0]"
-                                  "[peek_word 0040:0000][poke_word 0040:00F0=03F8]"
-                                  "[peek_word 0040:0002][poke_word 0040:00F2=02F8]"
-                                  "[peek_word 0040:00F0]"
-                                  "[peek_word 0040:00F2][poke_word 0040:0000=02F8]"
-                                  "[peek_word 0040:00F0][poke_word 0040:0002=03F8]"
-                                  "COM1: and COM2: vectors switched.\r\n"
-                                  "[poke_word 1000:0100=0000][end_program 0]");
-}
-
-TEST(ComPortRun, LaterComrestoreMakesItsRequestsInOrder) {
-    fake::reset();
-    set_words(saved_com1, saved_com2, {C, D});
-    set_words(com1_entry, com2_entry, {A, B});
-    next_program = Program::comrestore;
-    fake::run_program();
-    EXPECT_EQ(fake::transcript(), "[peek_word 1000:0081]"
-                                  "[peek_word 0040:00F0]"
-                                  "[peek_word 0040:00F0][poke_word 0040:0000=03E8]"
-                                  "[peek_word 0040:00F2][poke_word 0040:0002=02E8]"
-                                  "COM1: and COM2: vectors restored.\r\n"
-                                  "[poke_word 1000:0100=0000][end_program 0]");
+// for a COM1 entry of 0, the message, the store through exit_status's address, end.
+TEST(ComPortRun, MakesItsRequestsInOrder) {
+    const struct {
+        const char* name;
+        Program program;
+        std::optional<Words> record; // none: no record yet
+        const char* transcript;
+    } cases[] = {
+        {"a first comswap", Program::comswap, std::nullopt,
+         "[peek_word 1000:0081]"
+         "[peek_word 0040:00F0]"
+         "[peek_word 0040:0000][poke_word 0040:00F0=03F8]"
+         "[peek_word 0040:0002][poke_word 0040:00F2=02F8]"
+         "[peek_word 0040:00F0]"
+         "[peek_word 0040:00F2][poke_word 0040:0000=02F8]"
+         "[peek_word 0040:00F0][poke_word 0040:0002=03F8]"
+         "COM1: and COM2: vectors switched.\r\n"
+         "[poke_word 1000:0100=0000][end_program 0]"},
+        {"a later comrestore", Program::comrestore, Words{C, D},
+         "[peek_word 1000:0081]"
+         "[peek_word 0040:00F0]"
+         "[peek_word 0040:00F0][poke_word 0040:0000=03E8]"
+         "[peek_word 0040:00F2][poke_word 0040:0002=02E8]"
+         "COM1: and COM2: vectors restored.\r\n"
+         "[poke_word 1000:0100=0000][end_program 0]"},
+    };
+    for (const auto& c : cases) {
+        fake::reset();
+        if (c.record) {
+            set_words(saved_com1, saved_com2, *c.record);
+        }
+        set_words(com1_entry, com2_entry, {A, B});
+        next_program = c.program;
+        fake::run_program();
+        EXPECT_EQ(fake::transcript(), c.transcript) << c.name;
+    }
 }
 
 // The command tail decides before anything else is read: blanks run the program, /? or -? first

@@ -1,12 +1,13 @@
-// Standard output and the keyboard of the simulated machine.
+// The standard streams of the simulated machine: its screen (standard output and error) and its
+// keyboard (standard input).
 #pragma once
 
 namespace host {
 
 // Signals, SIGPIPE and the terminal, set up before the program runs.
-void install_console();
+void install_standard_streams();
 
 // Output reaches standard output only here: before a key is read and when the program ends.
-void flush_console();
+void flush_standard_output();
 
 } // namespace host

@@ -1,5 +1,6 @@
-// Standard output and the keyboard of the simulated machine.
-#include "console.h"
+// The standard streams of the simulated machine: its screen (standard output and error) and its
+// keyboard (standard input).
+#include "standard_streams.h"
 #include "failure.h"
 #include "line_ends.h"
 #include "posix_io.h"
@@ -81,7 +82,7 @@ void write_pending() {
 }
 
 // What is held goes out, but for a CR whose LF may still come.
-void flush_console_output() {
+void write_held_output() {
     if (pending_size > 0) {
         write_pending();
     }
@@ -268,14 +269,14 @@ void hold_closed_standard_streams() {
 } // namespace
 
 // At the end no LF can follow a held CR: it stays a CR.
-void flush_console() {
+void flush_standard_output() {
     release_carriage_return();
     if (pending_size > 0) {
         write_pending();
     }
 }
 
-void install_console() {
+void install_standard_streams() {
     hold_closed_standard_streams();
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE, and the program ends in order
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
@@ -393,7 +394,7 @@ bool get_file_position(uint16_t handle, uint32_t& position) {
     if (handle != standard_output || fstat(STDOUT_FILENO, &file) != 0 || !S_ISREG(file.st_mode)) {
         return false;
     }
-    host::flush_console_output();
+    host::write_held_output();
     if (first_offset < 0) {
         first_offset = lseek(STDOUT_FILENO, 0, SEEK_CUR);
         if (first_offset < 0) {
@@ -405,8 +406,8 @@ bool get_file_position(uint16_t handle, uint32_t& position) {
     return true;
 }
 
-// Standard output is buffered as the console is; a message to standard error goes out at once,
-// after what the program wrote before it, as Linux text.
+// Standard output is held as the display calls hold it; a message to standard error goes out at
+// once, after what the program wrote before it, as Linux text.
 void write_handle(uint16_t handle, const char* text, uint16_t count) {
     if (handle == standard_output) {
         host::buffer(text, count);
@@ -415,7 +416,7 @@ void write_handle(uint16_t handle, const char* text, uint16_t count) {
     if (handle != standard_error) {
         return;
     }
-    host::flush_console_output();
+    host::write_held_output();
     host::LineEnds ends;
     char mapped[1 << 16 | 1];
     size_t size = ends.map(text, count, mapped);
