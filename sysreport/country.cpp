@@ -57,6 +57,8 @@ void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) 
 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
+dos::CountryInfo country_info;
+
 // A text field of the record, where it lies and how wide it is.
 struct TextField {
     TextRef sub_item_label;
@@ -95,8 +97,6 @@ bool is_version_2_00_or_lower() {
 }
 
 } // namespace
-
-dos::CountryInfo country_info;
 
 void report_country_heading() {
     put_text(country_heading);

@@ -1,4 +1,5 @@
 // Page 2, first block: the logged drive, its current directory and its cluster figures.
+#include "drive.h"
 #include "console.h"
 #include "sections.h"
 

@@ -42,6 +42,19 @@ void list_environment() {
     }
 }
 
+// One line per string: a TAB and the string as it stands. DOS ends the list with an empty string,
+// so a block whose first byte is NUL holds none, and segment 0 stands for no block at all; the
+// listing also ends where the segment does.
+void report_environment() {
+    new_line();
+    put_text(environment_heading);
+    new_line();
+    if (environment_segment != 0) {
+        list_environment();
+    }
+    new_line();
+}
+
 } // namespace
 
 void report_process() {
@@ -58,19 +71,6 @@ void report_process() {
 
     put_label(bytes_left_label);
     put_hex_word_h(dos::peek_word(psp_segment, bytes_available_field));
-    new_line();
-}
-
-// One line per string: a TAB and the string as it stands. DOS ends the list with an empty string,
-// so a block whose first byte is NUL holds none, and segment 0 stands for no block at all; the
-// listing also ends where the segment does.
-void report_environment() {
-    new_line();
-    put_text(environment_heading);
-    new_line();
-    if (environment_segment != 0) {
-        list_environment();
-    }
     new_line();
 }
 

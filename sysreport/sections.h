@@ -20,20 +20,9 @@ extern uint16_t psp_segment;
 // Page 1
 void report_start_time();
 void report_process();
-void report_environment();
 
 // Page 2
-// Byte counts of the logged drive. A true product of a cluster and a count can pass 32 bits
-// (only answers that no real drive gives do), so each is kept whole.
-struct DiskTotals {
-    WideValue bytes_used;
-    WideValue bytes_remaining;
-    WideValue bytes_capacity;
-};
-extern DiskTotals disk_totals;
-
 void report_drive();
-void compute_disk_totals(const dos::DiskFreeSpace& space);
 
 // The running DOS version as DOS gave it, kept from page 2 for the country heading of page 4. One
 // record rather than variables of the report's own named major and minor, which <sys/sysmacros.h>
@@ -48,8 +37,6 @@ void report_interrupt_vectors();
 void report_psp_addresses();
 
 // Page 4
-extern dos::CountryInfo country_info;
-
 void report_country_heading();
 // 0 when the record was filled, 1 when DOS refused it.
 uint16_t fetch_country_info();

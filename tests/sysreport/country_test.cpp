@@ -181,7 +181,11 @@ TEST(CountrySection, FetchReportsRefusalAndFillsTheRecordOtherwise) {
     scenario.country_info = fake::country_answer(record);
     fake::reset(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
-    EXPECT_EQ(std::memcmp(&sysreport::country_info, record.data(), record.size()), 0);
+    // The record as DOS filled it: bytes 19 to 22 are the case-mapping routine's address.
+    sysreport::report_country_info();
+    EXPECT_NE(fake::output().find("Location of case mapping routine: 16151413H\r\n"),
+              std::string::npos)
+        << fake::output();
 }
 
 } // namespace

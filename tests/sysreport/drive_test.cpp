@@ -1,3 +1,4 @@
+#include "drive.h"
 #include "fake_dos.h"
 #include "sections.h"
 
