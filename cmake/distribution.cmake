@@ -74,6 +74,10 @@ if(NOT TARGET dos_programs)
     return()
 endif()
 
+# README.TXT's title, underlined as long as the version makes it.
+set(DOS_README_TITLE "DOS system tools ${PROJECT_VERSION}")
+string(LENGTH "${DOS_README_TITLE}" title_length)
+string(REPEAT "=" ${title_length} DOS_README_UNDERLINE)
 set(dos_readme ${packaging_dir}/README.TXT)
 set(dos_license ${packaging_dir}/LICENSE.TXT)
 configure_file(${PROJECT_SOURCE_DIR}/dist/README.TXT ${dos_readme} @ONLY NEWLINE_STYLE CRLF)

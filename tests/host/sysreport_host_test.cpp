@@ -262,37 +262,43 @@ TEST(HostSysreport, PageTwoDriveVersionAndBreak) {
     const std::vector<std::string> pages = pages_of(result.out);
     ASSERT_EQ(pages.size(), 4u) << result.out;
     const std::vector<std::string> lines = lines_of(pages[1]);
-    ASSERT_EQ(lines.size(), 16u) << pages[1];
 
-    EXPECT_EQ(lines[0], "Current logged drive is                : C:");
-    const std::smatch directory =
-        must_match(lines[1], "Current Directory is                   : \\\\(.*)");
-    EXPECT_EQ(lines[2], "Number of logical drives found         : 5");
-    EXPECT_EQ(lines[3], "Logged Drive Statistics:");
+    // Each line of the page, whole (a fixed answer) or as a pattern whose groups the checks
+    // below take up.
     const std::string hex_word = "([0-9A-F]{4})H";
     const std::string total = "([0-9A-F]{8,})H"; // wider when the total needs it
-    const std::smatch available =
-        must_match(lines[4], "       Number of available clusters    : " + hex_word);
-    const std::smatch clusters =
-        must_match(lines[5], "       Number of clusters per drive    : " + hex_word);
-    const std::smatch sector_size =
-        must_match(lines[6], "       Number of bytes per sector      : " + hex_word);
-    const std::smatch sectors =
-        must_match(lines[7], "       Number of sectors per cluster   : " + hex_word);
-    const std::smatch used =
-        must_match(lines[8], "       Bytes used on current drive     : " + total);
-    const std::smatch remaining =
-        must_match(lines[9], "       Bytes remaining on current drive: " + total);
-    const std::smatch capacity =
-        must_match(lines[10], "       Bytes capacity of current drive : " + total);
-    EXPECT_EQ(lines[11], "       Write verify for drive is       : OFF");
-    EXPECT_EQ(lines[12], "DOS version number is                  : 5.00");
-    EXPECT_EQ(lines[13], "OEM number is                          : 255");
-    EXPECT_EQ(lines[14], "User number is                         : 00000000H");
-    EXPECT_EQ(lines[15], "Control C check (Break status) is      : OFF");
-    ASSERT_FALSE(directory.empty() || available.empty() || clusters.empty() ||
-                 sector_size.empty() || sectors.empty() || used.empty() || remaining.empty() ||
-                 capacity.empty());
+    const std::string page_two[] = {
+        "Current logged drive is                : C:",
+        "Current Directory is                   : \\\\(.*)",
+        "Number of logical drives found         : 5",
+        "Logged Drive Statistics:",
+        "       Number of available clusters    : " + hex_word,
+        "       Number of clusters per drive    : " + hex_word,
+        "       Number of bytes per sector      : " + hex_word,
+        "       Number of sectors per cluster   : " + hex_word,
+        "       Bytes used on current drive     : " + total,
+        "       Bytes remaining on current drive: " + total,
+        "       Bytes capacity of current drive : " + total,
+        "       Write verify for drive is       : OFF",
+        "DOS version number is                  : 5\\.00",
+        "OEM number is                          : 255",
+        "User number is                         : 00000000H",
+        "Control C check \\(Break status\\) is      : OFF",
+    };
+    ASSERT_EQ(lines.size(), std::size(page_two)) << pages[1];
+    std::smatch matches[std::size(page_two)];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        matches[i] = must_match(lines[i], page_two[i]);
+        ASSERT_FALSE(matches[i].empty()) << lines[i];
+    }
+    const std::smatch& directory = matches[1];
+    const std::smatch& available = matches[4];
+    const std::smatch& clusters = matches[5];
+    const std::smatch& sector_size = matches[6];
+    const std::smatch& sectors = matches[7];
+    const std::smatch& used = matches[8];
+    const std::smatch& remaining = matches[9];
+    const std::smatch& capacity = matches[10];
 
     // The working directory below its mount point, with backslashes.
     const std::string path = scratch.path().string();
