@@ -4,6 +4,7 @@
 
 #include "dos_services.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,9 @@ void set_bios_data_area() {
     machine_memory.write_word(bios_data_segment, 0x0008, 0x0378); // LPT1
     machine_memory.write_word(bios_data_segment, 0x0010, 0x4427); // equipment list
     machine_memory.write_word(bios_data_segment, 0x0013, 640);    // KiB of conventional memory
+    // The rows of the screen less one, as a VGA BIOS keeps them; a byte holds at most 256 rows.
+    machine_memory.write_byte(bios_data_segment, 0x0084,
+                              static_cast<uint8_t>(std::min(host::screen_rows(), 256u) - 1));
 }
 
 uint16_t paragraphs(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }

@@ -276,6 +276,15 @@ void flush_standard_output() {
     }
 }
 
+unsigned screen_rows() {
+    struct winsize size {};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+        size.ws_row == 0) {
+        return 25;
+    }
+    return size.ws_row;
+}
+
 void install_standard_streams() {
     hold_closed_standard_streams();
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe shows as EPIPE, and the program ends in order

@@ -10,4 +10,8 @@ void install_standard_streams();
 // Output reaches standard output only here: before a key is read and when the program ends.
 void flush_standard_output();
 
+// The rows of the terminal that standard output is, for the BIOS's row count; 25 where it is no
+// terminal or does not tell.
+unsigned screen_rows();
+
 } // namespace host

@@ -153,6 +153,25 @@ TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
     EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
 }
 
+// The screen's clear is as many line ends as the terminal has rows, which the machine's BIOS data
+// area tells the report as a VGA BIOS does; a size the report does not take for a text screen's,
+// or none, gives 25.
+TEST(BadStandardInput, ClearTakesTheTerminalsRows) {
+    const std::pair<unsigned short, size_t> sizes[] = {
+        {50, 50}, {43, 43}, {24, 25}, {0, 25}, {100, 25}};
+    for (const auto& [rows, lines] : sizes) {
+        SCOPED_TRACE(rows);
+        const hardening::TerminalRun run = hardening::run_on_terminal(
+            SYSREPORT_PATH, {"LANG=C"}, prompt, {"x", "y", "z"}, std::nullopt, rows);
+        ASSERT_FALSE(run.timed_out) << run.screen;
+        const ProcessResult result = as_result(run);
+        expect_whole_report(result, true);
+        const std::string clear(lines, '\n');
+        EXPECT_TRUE(result.out.starts_with(clear + "Program Started : ")) << result.out;
+        EXPECT_EQ(count_of(result.out, prompt + "x" + clear + "Current logged drive is"), 1u);
+    }
+}
+
 // Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
 // several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
 // nothing, as DOS shows nothing for an extended key; a character is echoed whole. A key is typed

@@ -41,12 +41,15 @@ bool same_line_discipline(const struct termios& a, const struct termios& b) {
 
 TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
                             const std::string& prompt, const std::vector<std::string>& keys,
-                            const std::optional<std::string>& input_path) {
+                            const std::optional<std::string>& input_path, unsigned short rows) {
     TerminalRun run;
     int master = -1;
     int slave = -1;
     int err_pipe[2];
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(err_pipe) != 0) {
+    struct winsize size {};
+    size.ws_row = rows;
+    size.ws_col = rows == 0 ? 0 : 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(err_pipe) != 0) {
         run.timed_out = true;
         return run;
     }
