@@ -5,8 +5,8 @@ namespace {
 
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
 
-// Bits of DOS's device information word: for a device, what kind it is, but for the handle's own
-// state, at the end of input or in binary mode.
+// Bits of DOS's device information word: a device's kind, and in handle_state those of the
+// handle's own state (at the end of input, in binary mode), which say nothing of its kind.
 PROGRAM_CONSTANT uint16_t character_device = 0x0080;
 PROGRAM_CONSTANT uint16_t console_output = 0x0002;
 PROGRAM_CONSTANT uint16_t null_device = 0x0004;
