@@ -9,6 +9,7 @@ namespace fuzz {
 
 constexpr uint16_t tail_start = 0x0081;
 constexpr char carriage_return = '\r';
+constexpr char tab = '\t';
 
 TailAnswer answer_to(const std::string& tail) {
     const auto at = [&tail](size_t index) {
@@ -19,7 +20,7 @@ TailAnswer answer_to(const std::string& tail) {
         if (character == carriage_return) {
             return TailAnswer::run;
         }
-        if (character != ' ') {
+        if (character != ' ' && character != tab) {
             const bool help = (character == '/' || character == '-') && at(index + 1) == '?';
             return help ? TailAnswer::help : TailAnswer::refusal;
         }
@@ -29,11 +30,12 @@ TailAnswer answer_to(const std::string& tail) {
 void check_answer(TailAnswer answer, const char* help, uint16_t psp_segment, size_t tail_length) {
     const std::string context = fake::transcript();
     const bool helped = answer == TailAnswer::help;
-    const std::string expected =
-        helped ? std::string(help, std::strchr(help, '$')) : "Invalid argument; try /?\r\n";
-    if (fake::output() != expected) {
-        fail(helped ? "the help is not all that was written"
-                    : "the refusal is not all that was written",
+    const std::string help_text(help, std::strchr(help, '$'));
+    const std::string refusal = "Invalid argument; try /?\r\n";
+    if (fake::output() != (helped ? help_text : "") ||
+        fake::error_output() != (helped ? "" : refusal)) {
+        fail(helped ? "the help on standard output is not all that was written"
+                    : "the refusal on standard error is not all that was written",
              context);
     }
     const fake::Call end = helped ? fake::Call::terminate_program : fake::Call::end_program;
@@ -41,6 +43,11 @@ void check_answer(TailAnswer answer, const char* help, uint16_t psp_segment, siz
         switch (event.call) {
         case fake::Call::display_char:
         case fake::Call::display_string:
+            break; // their bytes are standard output's, checked above
+        case fake::Call::write_handle:
+            if (event.first != dos::standard_error) {
+                fail("a handle write other than to standard error", context);
+            }
             break;
         case fake::Call::peek_byte:
         case fake::Call::peek_word:

@@ -2,7 +2,8 @@
 // taken from the fuzzer. The writer's output must be the rendering of exactly the bytes it was
 // given, read from nowhere else; each run of a program must end with code 0, print its one line,
 // leave the table and the record as the tools' rule says, and write no other memory. A run given
-// a command tail other than blanks writes its help or the refusal alone and changes nothing.
+// a command tail other than blanks (spaces and tabs) writes its help or, on standard error, the
+// refusal alone and changes nothing.
 //
 // Input layout, front to back (missing bytes read as 0):
 //   flags: bit 0 fills the text's whole segment with the next byte (or 1 when it is 0) before the
@@ -235,7 +236,7 @@ void check_runs(fuzz::Input& in) {
         }
         const std::string message = restoring ? "COM1: and COM2: vectors restored.\r\n"
                                               : "COM1: and COM2: vectors switched.\r\n";
-        if (fake::output() != message) {
+        if (fake::output() != message || !fake::error_output().empty()) {
             fuzz::fail("a run wrote other than its one line", context);
         }
         size_t other_writes = 0;

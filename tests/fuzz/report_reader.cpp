@@ -1,21 +1,59 @@
 #include "report_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace fuzz {
 namespace {
 
-bool writes_or_ends(fake::Call call) {
-    switch (call) {
-    case fake::Call::display_string:
-    case fake::Call::read_key_echo:
-    case fake::Call::read_key_no_echo:
-    case fake::Call::end_program:
-    case fake::Call::terminate_program:
+using fake::Call;
+
+// The requests the model expects by name, where they come; a display_string that writes nothing
+// has no place of its own.
+bool in_order(const fake::Event& event) {
+    switch (event.call) {
+    case Call::display_string:
+        return !event.text.empty();
+    case Call::read_key_echo:
+    case Call::read_key_no_echo:
+    case Call::get_device_info:
+    case Call::get_input_status:
+    case Call::get_file_position:
+    case Call::write_handle:
+    case Call::end_program:
+    case Call::terminate_program:
         return true;
     default:
         return false;
+    }
+}
+
+// Neither written nor expected: passed over wherever it comes.
+bool passed_over(const fake::Event& event) {
+    return !in_order(event) && event.call != Call::display_char;
+}
+
+const char* request_name(Call call) {
+    switch (call) {
+    case Call::read_key_echo:
+        return "read_key_echo";
+    case Call::read_key_no_echo:
+        return "read_key_no_echo";
+    case Call::get_device_info:
+        return "get_device_info";
+    case Call::get_input_status:
+        return "get_input_status";
+    case Call::get_file_position:
+        return "get_file_position";
+    case Call::write_handle:
+        return "write_handle";
+    case Call::end_program:
+        return "end_program";
+    case Call::terminate_program:
+        return "terminate_program";
+    default:
+        return nullptr;
     }
 }
 
@@ -43,8 +81,8 @@ std::string printable(const std::string& bytes) {
 
 std::string ReportReader::actual_run() {
     std::string bytes;
-    for (; at_ < log_.size() && !writes_or_ends(log_[at_].call); ++at_) {
-        if (log_[at_].call == fake::Call::display_char) {
+    for (; at_ < log_.size() && !in_order(log_[at_]); ++at_) {
+        if (log_[at_].call == Call::display_char) {
             bytes += log_[at_].text;
         }
     }
@@ -60,26 +98,58 @@ void ReportReader::settle() {
                  printable(expected_chars_) + "\"",
              context());
     }
+    written_ += bytes.size();
     expected_chars_.clear();
+}
+
+std::string ReportReader::texts_ahead() const {
+    std::string joined;
+    for (size_t i = at_;
+         i < log_.size() && (passed_over(log_[i]) || log_[i].call == Call::display_string); ++i) {
+        if (log_[i].call == Call::display_string) {
+            joined += log_[i].text.substr(i == at_ ? within_text_ : 0);
+        }
+    }
+    return joined;
+}
+
+void ReportReader::pass_text(size_t length) {
+    written_ += length;
+    while (length > 0) {
+        const fake::Event& event = log_[at_];
+        if (event.call != Call::display_string) {
+            ++at_;
+            continue;
+        }
+        const size_t taken = std::min(event.text.size() - within_text_, length);
+        within_text_ += taken;
+        length -= taken;
+        if (within_text_ == event.text.size()) {
+            ++at_;
+            within_text_ = 0;
+        }
+    }
 }
 
 void ReportReader::text(const std::string& expected) { text_one_of({expected}); }
 
 size_t ReportReader::text_one_of(std::initializer_list<std::string> choices) {
     settle();
-    if (at_ >= log_.size() || log_[at_].call != fake::Call::display_string) {
+    const std::string ahead = texts_ahead();
+    if (ahead.empty()) {
         fail("a text was expected: \"" + printable(*choices.begin()) + "\"", context());
     }
     size_t index = 0;
     for (const std::string& choice : choices) {
-        if (log_[at_].text == choice) {
-            ++at_;
+        if (ahead.compare(0, choice.size(), choice) == 0) {
+            pass_text(choice.size());
             return index;
         }
         ++index;
     }
-    fail("text \"" + printable(log_[at_].text) + "\", expected \"" + printable(*choices.begin()) +
-             "\"" + (choices.size() > 1 ? " or another choice" : ""),
+    const size_t shown = std::max(choices.begin()->size(), size_t{40});
+    fail("text \"" + printable(ahead.substr(0, shown)) + "\", expected \"" +
+             printable(*choices.begin()) + "\"" + (choices.size() > 1 ? " or another choice" : ""),
          context());
 }
 
@@ -87,30 +157,71 @@ std::string ReportReader::run() {
     if (!expected_chars_.empty()) {
         fail("run() after unchecked chars()", context());
     }
-    return actual_run();
+    const std::string bytes = actual_run();
+    written_ += bytes.size();
+    return bytes;
 }
 
-void ReportReader::key_read(fake::Call call, const std::string& echo) {
+void ReportReader::expect_call(Call call, const char* what) {
     settle();
-    if (at_ >= log_.size() || log_[at_].call != call) {
-        fail(call == fake::Call::read_key_echo ? "a key read was expected"
-                                               : "a key read without echo was expected",
-             context());
+    if (at_ >= log_.size() || log_[at_].call != call || within_text_ != 0) {
+        fail(what, context());
     }
+}
+
+void ReportReader::key_read(Call call, const std::string& echo) {
+    expect_call(call, call == Call::read_key_echo ? "a key read was expected"
+                                                  : "a key read without echo was expected");
     if (log_[at_].text != echo) {
         fail("key echo \"" + printable(log_[at_].text) + "\"", context());
     }
     ++at_;
 }
 
-void ReportReader::key(const std::string& echo) { key_read(fake::Call::read_key_echo, echo); }
+void ReportReader::key(const std::string& echo) { key_read(Call::read_key_echo, echo); }
 
-void ReportReader::key_no_echo() { key_read(fake::Call::read_key_no_echo, ""); }
+void ReportReader::key_no_echo() { key_read(Call::read_key_no_echo, ""); }
 
-void ReportReader::end() {
+void ReportReader::request(Call call, uint16_t handle) {
+    const std::string what =
+        std::string(request_name(call)) + " for handle " + std::to_string(handle) + " was expected";
+    expect_call(call, what.c_str());
+    if (log_[at_].first != handle) {
+        fail(what, context());
+    }
+    ++at_;
+}
+
+void ReportReader::handle_text(uint16_t handle, const std::string& expected) {
     settle();
-    if (at_ >= log_.size() || log_[at_].call != fake::Call::terminate_program) {
-        fail("the program should end here through INT 20h", context());
+    std::string joined;
+    while (joined.size() < expected.size()) {
+        if (at_ >= log_.size() || log_[at_].call != Call::write_handle ||
+            log_[at_].first != handle) {
+            fail("a write to handle " + std::to_string(handle) + " was expected: \"" +
+                     printable(expected) + "\"",
+                 context());
+        }
+        joined += log_[at_++].text;
+        if (expected.compare(0, joined.size(), joined) != 0) {
+            fail("written to handle " + std::to_string(handle) + ": \"" + printable(joined) +
+                     "\", expected \"" + printable(expected) + "\"",
+                 context());
+        }
+        while (at_ < log_.size() && passed_over(log_[at_])) {
+            ++at_;
+        }
+    }
+}
+
+void ReportReader::end(Call how, uint8_t return_code) {
+    const std::string what = how == Call::terminate_program
+                                 ? std::string("the program should end here through INT 20h")
+                                 : "the program should end here through INT 21h/4Ch with code " +
+                                       std::to_string(return_code);
+    expect_call(how, what.c_str());
+    if (log_[at_].first != return_code) {
+        fail(what, context());
     }
     if (at_ + 1 != log_.size()) {
         fail("requests after the end", context());
@@ -118,11 +229,22 @@ void ReportReader::end() {
 }
 
 std::string ReportReader::context() const {
-    // The output around the place of the failed check, marked with ">>>".
+    // The output around the place of the failed check, marked with ">>>", and the requests the
+    // model places by name.
     std::string before;
     std::string after;
     for (size_t i = 0; i < log_.size(); ++i) {
-        (i < at_ ? before : after) += log_[i].text;
+        std::string& side = i < at_ || (i == at_ && within_text_ != 0) ? before : after;
+        const fake::Event& event = log_[i];
+        if (const char* name = request_name(event.call)) {
+            side += "[" + std::string(name) + " " + std::to_string(event.first) + "]";
+        }
+        if (i == at_ && within_text_ != 0) {
+            before += event.text.substr(0, within_text_);
+            after += event.text.substr(within_text_);
+        } else {
+            side += event.text;
+        }
     }
     if (before.size() > 600) {
         before = before.substr(before.size() - 600);

@@ -1,16 +1,27 @@
 // The whole report over the scripted DOS, every answer taken from the fuzzer's bytes, checked
-// against the report's structure: four pages, after each of the first three a pause (on the
-// screen a prompt and one key, an extended key's second character read unechoed), every label in
-// its place, every value as DOS gave it, text from outside the program bounded by its buffer, and
-// the end through INT 20h. A command tail other than blanks gets the help or the refusal alone.
+// against the report's structure: standard output and input asked about first, four pages, after
+// each of the first three a pause (where someone can answer, a prompt and one key, an extended
+// key's second character read unechoed, and no key read from input at its end), the clearing
+// lines as many as the screen's rows, every label in its place, every value as DOS gave it, text
+// from outside the program bounded by its buffer, the environment read byte by byte and no
+// further than its end, and the end through INT 20h, or for a file that lost bytes, the message on
+// standard error and return code 1. A command tail other than blanks gets the help or the refusal
+// alone.
 //
 // Input layout, front to back (missing bytes read as 0):
 //   flags: bit 0 refuses the directory, bit 1 refuses the country record, bit 2 fills the
 //          environment's whole segment with the next byte (or 1 when it is 0) before the block is
 //          written, so the block need not hold a double NUL; bits 3-4 choose standard output:
 //          the console, a file, NUL, or a refused request; bit 5 takes its device information
-//          word from the input instead; bit 6 gives a command tail
+//          word from the input instead; bit 6 gives a command tail; bit 7 gives the handles
+//          block below
 //   fill byte; the device information word, with bit 5
+//   with bit 7, the handles block:
+//     handle flags: bits 0-1 choose standard input: the console, a file, standard output's word
+//          with bits 4-5 of these flags as its bits 5-6 (the handle's own state), or a refused
+//          request; bit 2 takes its word from the input instead; bit 3 limits the disk's room
+//     standard input's word, with bit 2; the byte at 0040:0084 (the BIOS's rows less one);
+//     standard output's file position (two words, low first); the disk's room (word), with bit 3
 //   PSP segment (word), environment segment (word, stored at PSP:002C),
 //   bytes available (word, PSP:0006), 12 bytes stored at PSP:000A
 //   date: year (word), month, day, day of week; time: hour, minute, second, hundredths
@@ -33,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,11 +60,25 @@ constexpr unsigned output_shift = 3;
 constexpr uint8_t output_choice = 3 << output_shift;
 constexpr uint8_t output_word = 32;
 constexpr uint8_t command_tail = 64;
+constexpr uint8_t handles_block = 128;
+
+constexpr uint8_t input_choice = 3;
+constexpr uint8_t input_as_output = 2;
+constexpr uint8_t input_refused = 3;
+constexpr uint8_t input_word = 4;
+constexpr uint8_t limited_room = 8;
+constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
 constexpr uint16_t character_device = 0x0080;
+constexpr uint16_t console_output_bit = 0x0002;
 constexpr uint16_t null_device_bit = 0x0004;
+constexpr uint16_t handle_state_bits = 0x0060;
 const std::optional<uint16_t> standard_outputs[] = {fake::console_device, fake::disk_file,
                                                     fake::null_device, std::nullopt};
+const std::optional<uint16_t> standard_inputs[] = {fake::console_device, fake::disk_file};
+
+constexpr uint16_t bios_data_segment = 0x0040;
+constexpr uint16_t screen_rows_field = 0x0084;
 
 const std::string crlf = "\r\n";
 const std::string failure_text = "Sorry, there is something wrong.";
@@ -64,6 +90,32 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     scenario.standard_output = standard_outputs[(flags & output_choice) >> output_shift];
     if (flags & output_word) {
         scenario.standard_output = in.word();
+    }
+    uint8_t row_byte = 0;
+    const bool handles_given = (flags & handles_block) != 0;
+    if (handles_given) {
+        const uint8_t handle_flags = in.byte();
+        switch (handle_flags & input_choice) {
+        case input_as_output:
+            scenario.standard_input =
+                static_cast<uint16_t>((scenario.standard_output.value_or(0) & ~handle_state_bits) |
+                                      ((handle_flags << handle_state_shift) & handle_state_bits));
+            break;
+        case input_refused:
+            scenario.standard_input.reset();
+            break;
+        default:
+            scenario.standard_input = standard_inputs[handle_flags & input_choice];
+        }
+        if (handle_flags & input_word) {
+            scenario.standard_input = in.word();
+        }
+        row_byte = in.byte();
+        const uint16_t position_low = in.word();
+        scenario.output_position = uint32_t{in.word()} << 16 | position_low;
+        if (handle_flags & limited_room) {
+            scenario.disk_room = in.word();
+        }
     }
     scenario.psp_segment = in.word();
     const uint16_t environment_segment = in.word();
@@ -106,37 +158,46 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     memory.write_bytes(scenario.psp_segment, 0x000A, psp_addresses.data(), 12);
     memory.write_word(scenario.psp_segment, 0x002C, environment_segment);
     memory.write_bytes(0, 0x0080, vectors.data(), 20);
+    if (handles_given) {
+        memory.write_byte(bios_data_segment, screen_rows_field, row_byte);
+    }
     // Last, so that whatever else lies where the prefix does, it ends its tail with a CR.
     fake::set_command_tail(scenario.command_tail);
     return scenario;
 }
 
-// The listing as the report writes it: a line per string, ended at a NUL that follows a string's
-// NUL or, in a block without one, at the end of the segment.
-std::string environment_listing(uint16_t segment) {
+// The listing as the report writes it, and how many bytes of the block it reads, each once from
+// offset 0 on: a line per string, ended at an empty string (a NUL that follows a string's NUL, or
+// the block's first byte) or at the end of the segment. Segment 0 is no block at all.
+struct Listing {
+    std::string lines;
+    uint32_t bytes_read = 0;
+};
+
+Listing environment_listing(uint16_t segment) {
+    Listing listing;
+    if (segment == 0) {
+        return listing;
+    }
     const address_space::Memory& memory = fake::memory();
-    std::string listing = "\t";
-    bool ended = false;
+    const auto byte_at = [&](uint32_t offset) {
+        return memory.read_byte(segment, static_cast<uint16_t>(offset));
+    };
     uint32_t offset = 0;
-    for (; offset <= 0xFFFF && !ended; ++offset) {
-        const uint8_t byte = memory.read_byte(segment, static_cast<uint16_t>(offset));
-        if (byte != 0) {
-            listing += static_cast<char>(byte);
-            continue;
+    while (offset <= 0xFFFF) {
+        if (byte_at(offset) == 0) {
+            listing.bytes_read = offset + 1;
+            return listing;
         }
-        listing += crlf;
-        if (offset == 0xFFFF) {
-            ended = true;
-        } else if (memory.read_byte(segment, static_cast<uint16_t>(offset + 1)) == 0) {
-            ended = true;
-        } else {
-            listing += '\t';
+        listing.lines += '\t';
+        for (; offset <= 0xFFFF && byte_at(offset) != 0; ++offset) {
+            listing.lines += static_cast<char>(byte_at(offset));
         }
+        listing.lines += crlf; // at the string's NUL, or cut at the segment's end
+        ++offset;
     }
-    if (!ended) {
-        listing += crlf; // cut at the segment's end
-    }
-    return listing + crlf;
+    listing.bytes_read = 0x10000;
+    return listing;
 }
 
 const std::string day_names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -153,24 +214,26 @@ std::string month_or_unknown(unsigned month) {
     return month >= 1 && month <= 12 ? month_names[month - 1] : unknown_name;
 }
 
-void page_one(ReportReader& report, const fake::Scenario& scenario) {
+void page_one(ReportReader& report, const fake::Scenario& scenario, const Listing& environment) {
     const address_space::Memory& memory = fake::memory();
     const uint16_t psp = scenario.psp_segment;
     report.text("Program Started : ");
     report.text(name_or_unknown(day_names, scenario.date.day_of_week));
     report.chars(" ");
     report.text(month_or_unknown(scenario.date.month));
-    report.chars(" " + decimal(scenario.date.day) + ", " + decimal(scenario.date.year) + "     " +
-                 decimal(scenario.time.hour) + ":" + decimal(scenario.time.minute) + ":" +
+    report.chars(" " + decimal(scenario.date.day));
+    report.text(", ");
+    report.chars(decimal(scenario.date.year));
+    report.text("     ");
+    report.chars(decimal(scenario.time.hour) + ":" + decimal(scenario.time.minute) + ":" +
                  decimal(scenario.time.second) + "." + (scenario.time.hundredths < 10 ? "0" : "") +
                  decimal(scenario.time.hundredths) + crlf + crlf);
     report.text("Program Segment Address is at          : ");
     report.chars(hex_word(psp) + "H" + crlf);
     report.text("Environment Space begins at            : ");
-    const uint16_t environment = memory.read_word(psp, 0x002C);
-    report.chars(hex_word(environment) + "H" + crlf + crlf);
+    report.chars(hex_word(memory.read_word(psp, 0x002C)) + "H" + crlf + crlf);
     report.text("Environment Space contains:\r\n");
-    report.chars(crlf + environment_listing(environment));
+    report.chars(crlf + environment.lines + crlf);
     report.text("Bytes left in current segment          : ");
     report.chars(hex_word(memory.read_word(psp, 0x0006)) + "H" + crlf);
 }
@@ -228,14 +291,26 @@ void page_two(ReportReader& report, const fake::Scenario& scenario) {
         {"       Number of clusters per drive    : ", hex_word(disk.total_clusters) + "H"},
         {"       Number of bytes per sector      : ", hex_word(disk.bytes_per_sector) + "H"},
         {"       Number of sectors per cluster   : ", hex_word(disk.sectors_per_cluster) + "H"},
-        {"       Bytes used on current drive     : ", byte_total(cluster * used)},
-        {"       Bytes remaining on current drive: ",
-         byte_total(cluster * disk.available_clusters)},
-        {"       Bytes capacity of current drive : ", byte_total(cluster * disk.total_clusters)},
     };
     for (const auto& [label, value] : lines) {
         report.text(label);
         report.chars(value + crlf);
+    }
+    // DOS's answer for an invalid drive has no totals.
+    const bool invalid_drive = disk.sectors_per_cluster == 0xFFFF;
+    const std::pair<const char*, uint64_t> totals[] = {
+        {"       Bytes used on current drive     : ", cluster * used},
+        {"       Bytes remaining on current drive: ", cluster * disk.available_clusters},
+        {"       Bytes capacity of current drive : ", cluster * disk.total_clusters},
+    };
+    for (const auto& [label, total] : totals) {
+        report.text(label);
+        if (invalid_drive) {
+            report.text(failure_text);
+            report.chars(crlf);
+        } else {
+            report.chars(byte_total(total) + crlf);
+        }
     }
     report.text("       Write verify for drive is       : ");
     report.text(on_off(scenario.verify_flag));
@@ -330,34 +405,107 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
                                : "       Currency symbol immediately precedes amount\r\n");
 }
 
-// The screen, or where DOS cannot tell: only there does the report clear and pause.
-bool to_screen(const fake::Scenario& scenario) {
-    return !scenario.standard_output ||
-           (*scenario.standard_output & (character_device | null_device_bit)) == character_device;
+// Where standard output and input go, as the report must take them: a refused handle 1 is the
+// console, a refused handle 0 a file short of its end.
+struct Handles {
+    bool console = false;
+    bool pausing = false;    // clears the screen and pauses between pages
+    bool input_file = false; // asks for input status before each key
+    bool output_file = false;
+    uint8_t rows = 25; // clearing lines
+};
+
+Handles handles_of(const fake::Scenario& scenario) {
+    const uint16_t output =
+        scenario.standard_output.value_or(character_device | console_output_bit);
+    const uint16_t input = scenario.standard_input.value_or(0);
+    Handles handles;
+    handles.console = (output & (character_device | console_output_bit | null_device_bit)) ==
+                      (character_device | console_output_bit);
+    // One terminal as both, told apart only by the handles' own state.
+    const bool same_terminal =
+        (output & (character_device | null_device_bit)) == character_device &&
+        ((input ^ output) & ~handle_state_bits) == 0;
+    handles.pausing = handles.console || same_terminal;
+    handles.input_file = (input & character_device) == 0;
+    handles.output_file = (output & character_device) == 0;
+    if (handles.console) {
+        const unsigned rows =
+            (fake::memory().read_byte(bios_data_segment, screen_rows_field) + 1u) & 0xFFu;
+        handles.rows = static_cast<uint8_t>(rows >= 25 && rows <= 60 ? rows : 25);
+    }
+    return handles;
 }
 
-void clear_screen(ReportReader& report) {
-    for (int line = 0; line < 25; ++line) {
+void clear_screen(ReportReader& report, const Handles& handles) {
+    for (unsigned line = 0; line < handles.rows; ++line) {
         report.chars(crlf);
     }
 }
 
-// On the screen a prompt and a key; a 0 (an extended key, or the end of the keys) has its second
-// character read unechoed.
-void pause(ReportReader& report, const fake::Scenario& scenario, size_t& next_key) {
+// The keys as the fake gives them: each read takes the next, and one past the last reads 0.
+struct Keys {
+    const fake::Scenario& scenario;
+    const Handles& handles;
+    size_t next = 0;
+
+    // Input from a file is asked for its status before each read; at its end no key is read.
+    bool at_end(ReportReader& report) const {
+        if (!handles.input_file) {
+            return false;
+        }
+        report.request(fake::Call::get_input_status, dos::standard_input);
+        return scenario.standard_input && next >= scenario.keys.size();
+    }
+
+    std::string take() {
+        const std::string key = scenario.keys.substr(std::min(next, scenario.keys.size()), 1);
+        next += key.size();
+        return key;
+    }
+};
+
+// Where someone can answer, a prompt and a key; a 0 (an extended key, or the end of the keys)
+// has its second character read unechoed.
+void pause(ReportReader& report, const Handles& handles, Keys& keys) {
     report.chars(crlf);
-    if (!to_screen(scenario)) {
+    if (!handles.pausing) {
         return;
     }
     report.text("Press any key to continue.....");
-    const std::string key = scenario.keys.substr(std::min(next_key, scenario.keys.size()), 1);
-    ++next_key;
-    report.key(key);
-    if (key.empty() || key[0] == '\0') {
-        report.key_no_echo();
-        ++next_key;
+    if (!keys.at_end(report)) {
+        const std::string key = keys.take();
+        report.key(key);
+        if ((key.empty() || key[0] == '\0') && !keys.at_end(report)) {
+            report.key_no_echo();
+            keys.take();
+        }
     }
-    clear_screen(report);
+    clear_screen(report, handles);
+}
+
+// Each environment byte read once, in order, and the BIOS's rows only for the console's clear;
+// nothing else is peeked a byte at a time.
+void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, const Handles& handles,
+                      const Listing& environment) {
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    if (handles.console) {
+        expected.emplace_back(bios_data_segment, screen_rows_field);
+    }
+    const uint16_t segment = fake::memory().read_word(scenario.psp_segment, 0x002C);
+    for (uint32_t offset = 0; offset < environment.bytes_read; ++offset) {
+        expected.emplace_back(segment, offset);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> actual;
+    for (const fake::Event& event : fake::events()) {
+        if (event.call == fake::Call::peek_byte) {
+            actual.emplace_back(event.first, event.second);
+        }
+    }
+    if (actual != expected) {
+        fuzz::fail("bytes read other than the environment's up to its end, and the screen's rows",
+                   report.context());
+    }
 }
 
 void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
@@ -365,21 +513,43 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     if (!ending.ended) {
         fuzz::fail("the report did not end the program", report.context());
     }
-    if (fake::count(fake::Call::get_device_info) != 1) {
-        fuzz::fail("standard output not asked about once", report.context());
+    const Handles handles = handles_of(scenario);
+    const Listing environment =
+        environment_listing(fake::memory().read_word(scenario.psp_segment, 0x002C));
+    check_byte_reads(report, scenario, handles, environment);
+
+    report.request(fake::Call::get_device_info, dos::standard_output);
+    report.request(fake::Call::get_device_info, dos::standard_input);
+    if (handles.output_file) {
+        report.request(fake::Call::get_file_position, dos::standard_output);
     }
-    if (to_screen(scenario)) {
-        clear_screen(report);
+    if (handles.pausing) {
+        clear_screen(report, handles);
     }
-    size_t next_key = 0;
-    page_one(report, scenario);
-    pause(report, scenario, next_key);
+    Keys keys{scenario, handles};
+    page_one(report, scenario, environment);
+    pause(report, handles, keys);
     page_two(report, scenario);
-    pause(report, scenario, next_key);
+    pause(report, handles, keys);
     page_three(report, scenario);
-    pause(report, scenario, next_key);
+    pause(report, handles, keys);
     page_four(report, scenario);
-    report.end();
+
+    // The fake's file takes the bytes up to the disk's room; the report compares the low 16 bits
+    // of how far the file moved with what it wrote.
+    bool complete = true;
+    if (handles.output_file) {
+        report.request(fake::Call::get_file_position, dos::standard_output);
+        const size_t written = report.written();
+        const size_t fitted = std::min<size_t>(written, scenario.disk_room.value_or(written));
+        complete = static_cast<uint16_t>(fitted) == static_cast<uint16_t>(written);
+    }
+    if (complete) {
+        report.end(fake::Call::terminate_program, 0);
+    } else {
+        report.handle_text(dos::standard_error, "Disk full: the report is incomplete.\r\n");
+        report.end(fake::Call::end_program, 1);
+    }
 }
 
 } // namespace
