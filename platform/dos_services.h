@@ -117,9 +117,9 @@ FarAddress get_interrupt_vector(uint8_t number);
 bool get_country_info(CountryInfo& info);
 // INT 21h/4400h: the device information word of a handle; false when DOS refuses (carry set)
 bool get_device_info(uint16_t handle, uint16_t& info);
-// INT 21h/4406h: 0 when a file is at its end or a device has no character ready, FFh otherwise;
-// false when DOS refuses (carry set)
-bool get_input_status(uint16_t handle, uint8_t& status);
+// INT 21h/4406h: 0 when a file is at its end or a device has no character ready, FFh otherwise
+// and where DOS refuses (carry set), so that a caller reads as it would without asking
+uint8_t get_input_status(uint16_t handle);
 // INT 21h/4201h with a distance of 0: where the next byte written to the handle goes; false when
 // DOS refuses (carry set), as it does for a device
 bool get_file_position(uint16_t handle, uint32_t& position);

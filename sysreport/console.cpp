@@ -58,10 +58,7 @@ uint8_t console_rows() {
 
 // Input from a file at its end has no key to give, and some DOSes would then wait for the
 // keyboard: the pause goes on instead.
-bool input_at_end() {
-    uint8_t status;
-    return input_from_file && dos::get_input_status(dos::standard_input, status) && status == 0;
-}
+bool input_at_end() { return input_from_file && dos::get_input_status(dos::standard_input) == 0; }
 
 // What follows a label's text: the blanks that take it to its column, then ": ". A label of n
 // characters writes this from its nth character on.
@@ -91,6 +88,11 @@ uint16_t put_chars(const char* text) {
 }
 
 void put_label_text(const char* text) { put_chars(&label_padding.chars[put_chars(text)]); }
+
+void put_sub_item_line(TextRef text) {
+    put_text(sub_item_blanks);
+    put_text(text);
+}
 
 void put_sub_item_label_text(const char* text) {
     put_text(sub_item_blanks);

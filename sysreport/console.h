@@ -81,6 +81,8 @@ void put_char(uint8_t character);
 uint16_t put_chars(const char* text);
 template <size_t N> inline void put_text(const Text<N>& text) { put_chars(text.chars); }
 inline void put_text(TextRef text) { put_chars(text.chars); }
+// A line under a heading, indented as a sub-item's label is.
+void put_sub_item_line(TextRef text);
 // A value label: its indent, its text, the blanks up to its column, then ": ".
 void put_label_text(const char* text);
 void put_sub_item_label_text(const char* text);

@@ -13,9 +13,9 @@ REPORT_TEXT(version_warning, "Properly installed only for DOS Versions above 2.0
 // A format code the report does not list is not an error: this text stands in its place.
 REPORT_TEXT(refusal_text, "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n$");
 
-REPORT_TEXT(usa_line, "       Set for USA standard  h:m:s m/d/y\r\n$");
-REPORT_TEXT(europe_line, "       Set for EUROPE h:m:s d/m/y\r\n$");
-REPORT_TEXT(japan_line, "       Set for JAPAN  y/m/d h:m:s\r\n$");
+REPORT_TEXT(usa_line, "Set for USA standard  h:m:s m/d/y\r\n$");
+REPORT_TEXT(europe_line, "Set for EUROPE h:m:s d/m/y\r\n$");
+REPORT_TEXT(japan_line, "Set for JAPAN  y/m/d h:m:s\r\n$");
 PROGRAM_CONSTANT TextRef date_format_lines[] = {
     {usa_line.chars}, {europe_line.chars}, {japan_line.chars}};
 
@@ -24,13 +24,13 @@ REPORT_TEXT(twenty_four_hour_answer, "24 hour format\r\n$");
 PROGRAM_CONSTANT TextRef time_format_answers[] = {{twelve_hour_answer.chars},
                                                   {twenty_four_hour_answer.chars}};
 
-REPORT_TEXT(symbol_before_line, "       Currency symbol precedes amount\r\n$");
-REPORT_TEXT(symbol_after_line, "       Currency symbol comes after amount\r\n$");
+REPORT_TEXT(symbol_before_line, "Currency symbol precedes amount\r\n$");
+REPORT_TEXT(symbol_after_line, "Currency symbol comes after amount\r\n$");
 PROGRAM_CONSTANT TextRef currency_position_lines[] = {{symbol_before_line.chars},
                                                       {symbol_after_line.chars}};
 
-REPORT_TEXT(no_space_line, "       Currency symbol immediately precedes amount\r\n$");
-REPORT_TEXT(space_line, "       Is a space between currency symbol and amount\r\n$");
+REPORT_TEXT(no_space_line, "Currency symbol immediately precedes amount\r\n$");
+REPORT_TEXT(space_line, "Is a space between currency symbol and amount\r\n$");
 PROGRAM_CONSTANT TextRef currency_spacing_lines[] = {{no_space_line.chars}, {space_line.chars}};
 
 REPORT_SUB_ITEM_LABEL(currency_symbol_label, "Currency symbol defined$");
@@ -111,8 +111,12 @@ uint16_t fetch_country_info() { return dos::get_country_info(country_info) ? 0 :
 
 void report_country_info() {
     const dos::CountryInfo& info = country_info;
-    put_listed_or_refused(date_format_lines, COUNT_OF(date_format_lines),
-                          word_at(info.date_format));
+    const uint16_t date_format = word_at(info.date_format);
+    if (date_format < COUNT_OF(date_format_lines)) {
+        put_sub_item_line(date_format_lines[date_format]);
+    } else {
+        put_text(refusal_text);
+    }
     const uint8_t* record = reinterpret_cast<const uint8_t*>(&info);
     for (unsigned i = 0; i < COUNT_OF(separator_fields); ++i) {
         const TextField& field = separator_fields[i];
@@ -136,8 +140,8 @@ void report_country_info() {
     put_far_address(case_map);
     new_line();
 
-    put_text(currency_position_lines[(info.currency_format & symbol_after_bit) != 0]);
-    put_text(currency_spacing_lines[(info.currency_format & space_bit) != 0]);
+    put_sub_item_line(currency_position_lines[(info.currency_format & symbol_after_bit) != 0]);
+    put_sub_item_line(currency_spacing_lines[(info.currency_format & space_bit) != 0]);
 }
 
 } // namespace sysreport

@@ -4,8 +4,8 @@
 #include "sections.h"
 
 extern "C" const char program_help[] =
-    "Reports on the running DOS system in four pages and changes nothing. It pauses\r\n"
-    "between pages on a screen, and runs straight through to a file or printer.\r\n"
+    "Reports on the running DOS system in four pages, pausing between them on the\r\n"
+    "screen, and changes nothing.\r\n"
     "SYSREPRT [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument, a full disk or any other refusal.\r\n$";

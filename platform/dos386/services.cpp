@@ -215,15 +215,17 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
 }
 
 // INT 21h/AX=4406h
-bool get_input_status(uint16_t handle, uint8_t& status) {
-    bool refused;
+uint8_t get_input_status(uint16_t handle) {
     uint16_t ax;
+    // A refusal (carry set) gives FFh.
     asm volatile("movw $0x4406, %%ax\n\t"
-                 "callw dos_int21"
-                 : "=@ccc"(refused), "=a"(ax)
-                 : "b"(handle));
-    status = low_byte(ax);
-    return !refused;
+                 "callw dos_int21\n\t"
+                 "sbbb %%ah, %%ah\n\t"
+                 "orb %%ah, %%al"
+                 : "=a"(ax)
+                 : "b"(handle)
+                 : "cc");
+    return low_byte(ax);
 }
 
 // INT 21h/AX=4201h

@@ -113,13 +113,12 @@ uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
     "mov [si],dx"                                                                                  \
     "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
 
-// INT 21h/AX=4406h: AL the status, stored; AX 0 when DOS gave it, FFFFh when it refused (carry
-// set)
-uint16_t int21_get_input_status(uint16_t handle, uint8_t* status);
+// INT 21h/AX=4406h: AL the status, or FFh when DOS refused (carry set)
+uint8_t int21_get_input_status(uint16_t handle);
 #pragma aux int21_get_input_status = "mov ax,4406h"                                                \
                                      "int 21h"                                                     \
-                                     "mov [si],al"                                                 \
-                                     "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax]
+                                     "sbb ah,ah"                                                   \
+                                     "or al,ah" __parm[__bx] __value[__al] __modify[__ax]
 
 // INT 21h/AX=4201h, CX:DX 0: DX:AX the position, stored; AX 0 when DOS gave it, FFFFh when it
 // refused (carry set)
@@ -204,9 +203,7 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
     return int21_get_device_info(handle, &info) == 0;
 }
 
-bool get_input_status(uint16_t handle, uint8_t& status) {
-    return int21_get_input_status(handle, &status) == 0;
-}
+uint8_t get_input_status(uint16_t handle) { return int21_get_input_status(handle); }
 
 bool get_file_position(uint16_t handle, uint32_t& position) {
     return int21_get_file_position(handle, &position) == 0;

@@ -298,14 +298,14 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
     return true;
 }
 
-// Standard input has a character ready, or is a file short of its end, while keys remain.
-bool get_input_status(uint16_t handle, uint8_t& status) {
+// Standard input has a character ready, or is a file short of its end, while keys remain; a
+// refused call answers FFh, as DOS's does through the backends.
+uint8_t get_input_status(uint16_t handle) {
     fake::record(Call::get_input_status, handle);
     if (handle != standard_input || !fake::current.standard_input) {
-        return false;
+        return 0xFF;
     }
-    status = fake::next_key < fake::current.keys.size() ? 0xFF : 0x00;
-    return true;
+    return fake::next_key < fake::current.keys.size() ? 0xFF : 0x00;
 }
 
 // Only standard output has a file behind it, and only when its device word says so.

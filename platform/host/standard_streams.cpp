@@ -367,29 +367,27 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
 }
 
 // A file at its end answers 0, as does a terminal with no key pressed; a pipe is a file on DOS,
-// at its end only once its writer has closed it and nothing is left to read.
-bool get_input_status(uint16_t handle, uint8_t& status) {
+// at its end only once its writer has closed it and nothing is left to read. What cannot be asked
+// answers FFh, as DOS's refusal does through the real-mode backends.
+uint8_t get_input_status(uint16_t handle) {
     constexpr uint8_t ready = 0xFF;
     constexpr uint8_t at_end = 0x00;
     struct stat file;
     if (handle != standard_input || fstat(STDIN_FILENO, &file) != 0) {
-        return false;
+        return ready;
     }
     if (S_ISREG(file.st_mode)) {
         const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
-        status = at >= 0 && at < file.st_size ? ready : at_end;
-        return true;
+        return at >= 0 && at < file.st_size ? ready : at_end;
     }
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     const bool readable = poll(&input, 1, 0) == 1;
     int waiting = 0;
     if (isatty(STDIN_FILENO)) {
-        status = readable ? ready : at_end;
-    } else {
-        status = readable && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 ? at_end
-                                                                                          : ready;
+        return readable ? ready : at_end;
     }
-    return true;
+    return readable && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 ? at_end
+                                                                                    : ready;
 }
 
 // DOS counts a file's position in the bytes written to it; the file here holds Linux text, which

@@ -19,9 +19,11 @@
 //   with bit 7, the handles block:
 //     handle flags: bits 0-1 choose standard input: the console, a file, standard output's word
 //          with bits 4-5 of these flags as its bits 5-6 (the handle's own state), or a refused
-//          request; bit 2 takes its word from the input instead; bit 3 limits the disk's room
+//          request; bit 2 takes its word from the input instead; bit 3 limits the disk's room;
+//          bit 6 has DOS add bytes of its own to the file, as one that writes a tab as blanks
 //     standard input's word, with bit 2; the byte at 0040:0084 (the BIOS's rows less one);
-//     standard output's file position (two words, low first); the disk's room (word), with bit 3
+//     standard output's file position (two words, low first); the disk's room (word), with bit 3;
+//     the bytes DOS adds (byte), with bit 6
 //   PSP segment (word), environment segment (word, stored at PSP:002C),
 //   bytes available (word, PSP:0006), 12 bytes stored at PSP:000A
 //   date: year (word), month, day, day of week; time: hour, minute, second, hundredths
@@ -67,6 +69,7 @@ constexpr uint8_t input_as_output = 2;
 constexpr uint8_t input_refused = 3;
 constexpr uint8_t input_word = 4;
 constexpr uint8_t limited_room = 8;
+constexpr uint8_t bytes_added = 64; // a DOS that writes more than given, as tabs to blanks
 constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
 constexpr uint16_t character_device = 0x0080;
@@ -115,6 +118,9 @@ fake::Scenario scenario_from(fuzz::Input& in) {
         scenario.output_position = uint32_t{in.word()} << 16 | position_low;
         if (handle_flags & limited_room) {
             scenario.disk_room = in.word();
+        }
+        if (handle_flags & bytes_added) {
+            scenario.added_bytes = in.byte();
         }
     }
     scenario.psp_segment = in.word();
@@ -535,14 +541,15 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     pause(report, handles, keys);
     page_four(report, scenario);
 
-    // The fake's file takes the bytes up to the disk's room; the report compares the low 16 bits
-    // of how far the file moved with what it wrote.
+    // The fake's file takes the bytes, and those DOS adds, up to the disk's room; the report
+    // takes the file as whole when the low 16 bits of how far it moved are at least what it wrote.
     bool complete = true;
     if (handles.output_file) {
         report.request(fake::Call::get_file_position, dos::standard_output);
         const size_t written = report.written();
-        const size_t fitted = std::min<size_t>(written, scenario.disk_room.value_or(written));
-        complete = static_cast<uint16_t>(fitted) == static_cast<uint16_t>(written);
+        const size_t stored = written + scenario.added_bytes;
+        const size_t fitted = std::min<size_t>(stored, scenario.disk_room.value_or(stored));
+        complete = static_cast<uint16_t>(fitted) >= static_cast<uint16_t>(written);
     }
     if (complete) {
         report.end(fake::Call::terminate_program, 0);
