@@ -21,7 +21,7 @@ PROGRAM_CONSTANT uint8_t most_screen_rows = 60; // VGA's tallest text modes
 bool pausing;
 bool input_from_file;
 bool output_to_file;
-uint8_t screen_rows = usual_screen_rows; // until find_standard_output looks
+uint8_t screen_rows;
 uint32_t output_start;
 uint16_t bytes_written;
 

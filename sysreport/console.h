@@ -106,8 +106,8 @@ void put_dec_word(uint16_t value);
 // any other device, a file, a pipe or NUL it writes neither the clearing lines nor the prompts,
 // and reads no key.
 bool find_standard_output();
-// As many line ends as the screen has rows: those the EGA or VGA BIOS keeps on the console, else
-// 25.
+// As many line ends as the screen has rows, once find_standard_output has looked: those the EGA
+// or VGA BIOS keeps on the console, else 25.
 void scroll_clear();
 void pause_page();
 // False when standard output is a file that holds fewer bytes than the report wrote to it, as on

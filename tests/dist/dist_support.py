@@ -137,10 +137,11 @@ def dos_readme(parsed):
     screen shows or a character other than printable ASCII."""
     with open(os.path.join(parsed.packaging_dir, "README.TXT"), "rb") as file:
         text = file.read()
-    source = dos_text(parsed, os.path.join("dist", "README.TXT"))
-    first_lines = source.split(b"\r\n")[:2]
-    if (text.split(b"\r\n")[:2] != first_lines or b"@" in text or RUNS_ON[parsed.shipped_build]
-            not in text.replace(b"\r\n", b" ") or text.replace(b"\r\n", b"").count(b"\n")):
+    # The title names the version and is underlined to its length.
+    title, underline = (text.split(b"\r\n") + [b"", b""])[:2]
+    if (not title.endswith(b" " + parsed.version.encode()) or underline != b"=" * len(title)
+            or b"@" in text or RUNS_ON[parsed.shipped_build] not in text.replace(b"\r\n", b" ")
+            or text.replace(b"\r\n", b"").count(b"\n")):
         fail(f"{parsed.packaging_dir}/README.TXT is not the notes of the {parsed.shipped_build} "
              "build with CR LF line ends")
     unfit = [line for line in text.split(b"\r\n")

@@ -71,6 +71,8 @@ TEST(ConsolePrimitives, ScrollClearIsTwentyFiveLineEnds) {
     for (int i = 0; i < 25; ++i) {
         expected += "\r\n";
     }
+    fake::reset();
+    sysreport::find_standard_output();
     EXPECT_EQ(written_by(scroll_clear), expected);
 }
 
