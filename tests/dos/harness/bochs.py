@@ -3,8 +3,8 @@ FreeDOS or Enhanced DR-DOS, whichever floppy the test is given (boot_disk.DOSES)
 session as qemu's, whose tests run here too.
 
 Each boot is a fresh PC: Bochs with its own BIOS and the LGPL VGA BIOS, a Pentium (its oldest
-model), 16 MB, no hard disk, sound, network, parallel port or mouse, and a configuration file of
-the session's own (nothing from ~/.bochsrc). Bochs has no headless display, so its text display
+model), 16 MB, no hard disk, sound, network or mouse, a parallel port only when asked for, and a
+configuration file of the session's own (nothing from ~/.bochsrc). Bochs has no headless display, so its text display
 (the term library) runs on a pseudo-terminal that the session opens and drains, so that Bochs
 never blocks on it; the debugger it is built with, which stops at the first instruction, is told
 to continue by a command file. A: is a writable copy of the floppy holding the programs, the files
@@ -21,6 +21,8 @@ crash (another reason) or a reset (a second reset in the log).
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
                 line=serial_line.SerialLine(b"x"),      # the far end of COM1 (else none)
+                printer=True,                           # LPT1 to a file (else none)
+                clusters_left_on_a=2,                   # A: nearly full (else as copied)
                 timeout=120)                            # seconds (the default); a hung boot fails
     report = session.read("REPORT.TXT")                 # from B: of the last boot, or
     config = session.read("CONFIG.SYS", drive="A")      # from its A:
@@ -80,7 +82,7 @@ ata1: enabled=0
 ata2: enabled=0
 ata3: enabled=0
 {serial_lines}
-parport1: enabled=0
+parport1: {printer}
 parport2: enabled=0
 sound: driver=dummy
 speaker: enabled=0
@@ -101,6 +103,7 @@ class Session(FloppyPairSession):
 
     exit_helper = EXIT_HELPER
     takes_serial_line = True
+    takes_printer = True
     machine = "Bochs"
     # Many times the boot times that each boot prints; a loaded 2-core machine takes several times
     # as long.
@@ -124,7 +127,7 @@ class Session(FloppyPairSession):
         with open(self._debugger_commands, "w", encoding="ascii") as file:
             file.write(DEBUGGER_COMMANDS)
 
-    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
+    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None, printer=False):
         if not 0 <= serial_ports <= SERIAL_PORTS:
             raise ValueError(f"serial_ports must be 0 to {SERIAL_PORTS}, not {serial_ports}")
         modes = ["mode=null"] * serial_ports
@@ -141,7 +144,8 @@ class Session(FloppyPairSession):
         with open(self._config, "w", encoding="utf-8") as file:
             file.write(CONFIG.format(bios=BIOS, vga_bios=VGA_BIOS, drive_a=drive_a,
                                      drive_b=output_disk, serial_lines=serial_lines,
-                                     log=self._log))
+                                     printer=f'enabled=1, file="{self._printer}"' if printer
+                                     else "enabled=0", log=self._log))
         if os.path.exists(self._log):
             os.remove(self._log)
         command = [self.bochs, "-q", "-f", self._config, "-rc", self._debugger_commands]

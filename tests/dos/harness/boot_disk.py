@@ -14,6 +14,7 @@ Failures end the test through common.fail().
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -24,7 +25,7 @@ from harness import serial_line
 from harness.common import POWER_ON_COM_TABLE
 from verdict import fail, unavailable
 
-MTOOLS = ("mcopy", "mdir", "mformat")
+MTOOLS = ("mcopy", "mdir", "mformat", "minfo")
 MTOOLS_INSTALL = "apt-get install -y mtools"
 
 
@@ -81,8 +82,9 @@ class BootSession:
     boots = True
     runs_386_code = True
     bios_com_table = POWER_ON_COM_TABLE
-    # A machine with a COM1 for serial_line sets it.
+    # A machine with a COM1 for serial_line sets it; one whose LPT1 can go to a file, the other.
     takes_serial_line = False
+    takes_printer = False
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60
 
@@ -108,6 +110,7 @@ class BootSession:
         self._environment = dict(os.environ, MTOOLSRC=mtoolsrc, MTOOLS_SKIP_CHECK="1")
         self._drive_a = os.path.join(self._scratch.name, "a.img")
         self._output_disk = os.path.join(self._scratch.name, "output.img")
+        self._printer = os.path.join(self._scratch.name, "lpt1.out")
 
     @classmethod
     def add_arguments(cls, parser):
@@ -132,14 +135,18 @@ class BootSession:
         """A file for A:\\ (or the output drive) of every later boot."""
         (self._files if self._on_a(drive or "A") else self._files_out)[name] = data
 
-    def run(self, batch_lines, config_lines=(), timeout=None, **machine_options):
+    def run(self, batch_lines, config_lines=(), timeout=None, clusters_left_on_a=None,
+            **machine_options):
         """Boots the DOS, runs the lines from AUTOEXEC.BAT and returns when the machine has
         reached the end of it; timeout in seconds (the machine's boot_timeout by default) bounds
-        the boot."""
+        the boot. clusters_left_on_a: A: nearly full, a file FILL.BIN taking all its free space
+        but that many clusters. printer=True, where the machine takes it: what goes to LPT1,
+        which printed() then gives."""
         timeout = timeout or self.boot_timeout
         shutil.copyfile(self.floppy, self._drive_a)
-        if os.path.exists(self._output_disk):
-            os.remove(self._output_disk)
+        for path in (self._output_disk, self._printer):
+            if os.path.exists(path):
+                os.remove(path)
         if self._output_disk_image:
             shutil.copyfile(self._output_disk_image, self._output_disk)
         else:
@@ -148,6 +155,8 @@ class BootSession:
         files["CONFIG.SYS"] = dos_text([*BASE_CONFIG, *config_lines])
         files["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF", *batch_lines, *self._exit_lines()])
         self._copy_in(self._drive_a, "a", files)
+        if clusters_left_on_a is not None:
+            self._fill(self._drive_a, clusters_left_on_a)
         self._copy_in(self._output_image(self._output_disk), "out", self._files_out)
         started = time.monotonic()
         self._boot(self._drive_a, self._output_disk, timeout, **machine_options)
@@ -164,6 +173,32 @@ class BootSession:
             fail(f"{drive}:\\{name} was not written: "
                  f"{completed.stderr.decode(errors='replace').strip()}")
         return completed.stdout
+
+    def printed(self):
+        """What the last boot sent to LPT1; the test fails when it had no printer."""
+        if not os.path.exists(self._printer):
+            fail(f"{self.name} had no printer in its last boot")
+        with open(self._printer, "rb") as file:
+            return file.read()
+
+    def _cluster_bytes(self, image):
+        info = self._tool("minfo", "-i", image, "::").decode("ascii")
+        sector = re.search(r"sector size: (\d+) bytes", info)
+        cluster = re.search(r"cluster size: (\d+) sectors", info)
+        if not sector or not cluster:
+            fail(f"minfo shows no sector or cluster size:\n{info}")
+        return int(sector[1]) * int(cluster[1])
+
+    def _fill(self, image, clusters_left):
+        listing = self._tool("mdir", "-i", image, "::").decode("ascii")
+        free = re.search(r"([\d ]+) bytes free", listing)
+        if not free:
+            fail(f"mdir shows no free space:\n{listing}")
+        fill = int(free[1].replace(" ", "")) - clusters_left * self._cluster_bytes(image)
+        filler = os.path.join(self._scratch.name, "FILL.BIN")
+        with open(filler, "wb") as file:
+            file.truncate(fill)
+        self._tool("mcopy", "-o", "-i", image, filler, "::")
 
     def exists(self, name, drive=None):
         completed = subprocess.run(["mdir", "-b", "-i", self._image(drive or self.output_drive),
@@ -208,11 +243,13 @@ class BootSession:
                      *(os.path.join(staging, name) for name in files), "::")
 
     def _tool(self, *command, input=None):
-        """mtools and the like, with the session's mtools configuration; a failure fails the test."""
+        """mtools and the like, with the session's mtools configuration, their output; a failure
+        fails the test."""
         completed = subprocess.run(command, env=self._environment, input=input,
                                    capture_output=True, check=False)
         if completed.returncode != 0:
             fail(f"{' '.join(command)} failed:\n{completed.stderr.decode(errors='replace')}")
+        return completed.stdout
 
 
 class FloppyPairSession(BootSession):

@@ -1,7 +1,7 @@
 """What every test bed of the DOS tests shares: where the programs and helpers are (Folders), the
 texts and tables more than one scenario checks, the batch lines that read a return code, and the
-two instruments run around the programs under test, HOOK.COM (Hook) and STACKUSE.COM
-(StackMeter). The machines' interface and how to add one are in machine; how a
+instruments run around the programs under test, HOOK.COM (Hook), STACKUSE.COM (StackMeter) and
+SCREEN.COM (Screen). The machines' interface and how to add one are in machine; how a
 test ends, in tests/support/verdict.py.
 """
 
@@ -91,6 +91,30 @@ def return_code_lines(path, label):
     ]
 
 
+class Screen:
+    """The text screen, where a program's standard error goes when it is the console: cleared
+    before the runs, then SCREEN.COM writes it to a file of the output drive."""
+
+    def __init__(self, programs="C:", output="C:"):
+        self.screen = rf"{programs}\SCREEN"
+        self.output = output
+
+    @staticmethod
+    def clear():
+        return "CLS"
+
+    def capture(self, name):
+        return rf"{self.screen} > {self.output}\{name}"
+
+    @staticmethod
+    def check(checks, session, name, expected, what):
+        """The screen SCREEN.COM wrote to name holds expected (CR LF lines) and then blank rows."""
+        rows = session.read(name).split(b"\r\n")
+        while rows and rows[-1] == b"":
+            rows.pop()
+        checks.equal(f"{what}: the screen", b"".join(row + b"\r\n" for row in rows), expected)
+
+
 # What DOS, BIOS handlers and resident programs may push on a program's stack beyond what a
 # measured run shows; the start-up's stack_reserve must cover the deepest stack plus this.
 STACK_MARGIN = 256
@@ -124,6 +148,10 @@ class Hook:
 
     def disarm(self):
         return [rf"{self.hook} OFF > NUL"] if self.hooked else []
+
+    def answer_invalid_drive(self):
+        """Armed to answer the free-space call as DOS does for an invalid drive, and no more."""
+        return [rf"{self.hook} DRIVE > NUL"] if self.hooked else []
 
     def check(self, checks, session, label=""):
         if self.hooked:

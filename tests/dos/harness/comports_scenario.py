@@ -13,7 +13,8 @@ words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after it."""
 
 from dataclasses import dataclass
 
-from harness.common import POWER_ON_COM_TABLE, Hook, StackMeter, program_help, return_code_lines
+from harness.common import (POWER_ON_COM_TABLE, Hook, Screen, StackMeter, program_help,
+                            return_code_lines)
 from verdict import Checks
 
 
@@ -56,15 +57,16 @@ class Run:
 
 
 # What each program writes when refused any tail but blanks or one that asks what it is ("/?" or
-# "-?" first); it goes to standard error, so the file that standard output went to stays empty.
+# "-?" first); it goes to standard error, the screen, so the file that standard output went to
+# stays empty.
 REFUSED = b"Invalid argument; try /?\r\n"
 
 
 @dataclass(frozen=True)
 class Asked:
-    """A run with a command tail (its separator included): asked what it is, the program writes
-    its help and returns 0, else it writes REFUSED and returns 1; either way it leaves the four
-    words as they were, after."""
+    """A run with a command tail (its separator included), on a cleared screen: asked what it
+    is, the program writes its help to standard output and returns 0, else it writes REFUSED to
+    the screen and returns 1; either way it leaves the four words as they were, after."""
     name: str
     tail: str
     after: tuple
@@ -74,8 +76,10 @@ class Asked:
         return self.tail.lstrip(" ")[:2] in ("/?", "-?")
 
     def batch_lines(self, number, instruments, programs, output):
-        return [rf"{programs}\{self.name}{self.tail} > {output}\O{number:02d}.TXT",
-                *return_code_lines(rf"{output}\C{number:02d}.TXT", f"C{number:02d}")]
+        screen = Screen(programs, output)
+        return [screen.clear(), rf"{programs}\{self.name}{self.tail} > {output}\O{number:02d}.TXT",
+                *return_code_lines(rf"{output}\C{number:02d}.TXT", f"C{number:02d}"),
+                screen.capture(f"E{number:02d}.TXT")]
 
     def check(self, checks, session, number):
         what = f"step {number}: {self.name}{self.tail!r}"
@@ -83,6 +87,8 @@ class Asked:
                      program_help(f"{self.name}.COM") if self.help else b"")
         checks.equal(f"{what}: return code", session.read(f"C{number:02d}.TXT"),
                      b"zero\r\n" if self.help else b"one\r\n")
+        Screen.check(checks, session, f"E{number:02d}.TXT", b"" if self.help else REFUSED,
+                     f"{what}: standard error")
 
 
 @dataclass(frozen=True)
@@ -202,7 +208,7 @@ STEPS = [
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "SYSREPRT.COM", "BDA.COM", "STACKUSE.COM",
-            "HOOK.COM"]
+            "SCREEN.COM", "HOOK.COM"]
 
 
 class Instruments:

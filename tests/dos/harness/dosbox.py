@@ -88,6 +88,8 @@ class Session:
     runs_386_code = True
     bios_com_table = POWER_ON_COM_TABLE
     takes_serial_line = True
+    # DOSBox emulates no printer port.
+    takes_printer = False
     # Its shell has no CTTY.
     ctty_reaches_programs = False
     # Seconds a run may take by default before it counts as hung.
@@ -125,14 +127,16 @@ class Session:
         return os.path.isfile(self._path(name, drive))
 
     def run(self, batch_lines, config_lines=(), timeout=None, line=None):
-        """Runs the lines as C:\\RUN.BAT, which ends with EXIT and so closes DOSBox. DOSBox boots
+        """Runs the lines as C:\\RUN.BAT, echo off, which ends with EXIT and so closes DOSBox. DOSBox boots
         no DOS, so there is no CONFIG.SYS to take config_lines. line (serial_line.SerialLine)
         plays the far end of COM1, a null modem that DOSBox connects to the harness over TCP
         (transparent: the bytes alone, no line states); else COM1 is a dummy."""
         if config_lines:
             raise ValueError(f"DOSBox boots no DOS to take CONFIG.SYS lines: {config_lines}")
         timeout = timeout or self.run_timeout
-        self.write("RUN.BAT", "".join(line + "\r\n" for line in [*batch_lines, "EXIT"]).encode("ascii"))
+        # No echo of the lines, as on the booted machines: the screen shows what programs wrote.
+        self.write("RUN.BAT", "".join(line + "\r\n" for line in ["@ECHO OFF", *batch_lines, "EXIT"])
+                   .encode("ascii"))
         home = os.path.join(self._scratch.name, "home")
         os.makedirs(home, exist_ok=True)
         config = os.path.join(self._scratch.name, "dosbox.conf")
@@ -157,6 +161,9 @@ class Session:
         if completed.returncode != 0:
             fail(f"DOSBox exited with {completed.returncode}:\n"
                  f"{completed.stderr.decode(errors='replace')}")
+
+    def printed(self):
+        fail("DOSBox has no printer port")
 
     def close(self):
         self._scratch.cleanup()

@@ -6,6 +6,8 @@ CRLF = "\r\n"
 SCROLL = CRLF * 25
 PROMPT = CRLF + "Press any key to continue....."
 FAILURE_TEXT = "Sorry, there is something wrong."
+# The free-space call's sectors per cluster for an invalid drive.
+INVALID_DRIVE = 0xFFFF
 
 DAY_NAMES = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
 MONTH_NAMES = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
@@ -136,6 +138,9 @@ def drive_section(probe):
         space["ax"], space["bx"], space["cx"], space["dx"])
     cluster_bytes = (sectors_per_cluster * bytes_per_sector) & 0xFFFF
     used = (total - available) & 0xFFFF
+    # DOS's answer for an invalid drive has no totals.
+    totals = ([FAILURE_TEXT] * 3 if sectors_per_cluster == INVALID_DRIVE else
+              [hex_32(cluster_bytes * count) for count in (used, available, total)])
     return ("Current logged drive is                : " + chr(0x41 + drive) + ":" + CRLF
             + "Current Directory is                   : " + path + CRLF
             + "Number of logical drives found         : "
@@ -145,9 +150,9 @@ def drive_section(probe):
             + "       Number of clusters per drive    : " + hex_value(total) + CRLF
             + "       Number of bytes per sector      : " + hex_value(bytes_per_sector) + CRLF
             + "       Number of sectors per cluster   : " + hex_value(sectors_per_cluster) + CRLF
-            + "       Bytes used on current drive     : " + hex_32(cluster_bytes * used) + CRLF
-            + "       Bytes remaining on current drive: " + hex_32(cluster_bytes * available) + CRLF
-            + "       Bytes capacity of current drive : " + hex_32(cluster_bytes * total) + CRLF
+            + "       Bytes used on current drive     : " + totals[0] + CRLF
+            + "       Bytes remaining on current drive: " + totals[1] + CRLF
+            + "       Bytes capacity of current drive : " + totals[2] + CRLF
             + "       Write verify for drive is       : "
             + on_off(low(probe.registers("verify")["ax"])))
 

@@ -48,6 +48,8 @@ class Session(Protocol):
     bios_com_table: tuple
     # Whether run() takes line=, a serial_line.SerialLine playing the far end of COM1.
     takes_serial_line: bool
+    # Whether run() takes printer=True, LPT1 going to a file that printed() then gives.
+    takes_printer: bool
     # Whether a program the shell starts after CTTY COM1 has COM1 as its standard input and
     # output.
     ctty_reaches_programs: bool
@@ -65,6 +67,9 @@ class Session(Protocol):
 
     def exists(self, name: str, drive: str | None = None) -> bool:
         """Whether the last run left the file."""
+
+    def printed(self) -> bytes:
+        """What the last run, given printer=True, sent to LPT1; the test fails otherwise."""
 
     def close(self) -> None:
         """Removes the session's scratch files."""

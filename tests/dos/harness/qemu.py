@@ -15,9 +15,12 @@ the isa-debug-exit device at port F4h.
                 config_lines=["VERSION=2.0"],           # after the session's own CONFIG.SYS lines
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (0 to 4)
                 line=serial_line.SerialLine(b"x"),      # the far end of COM1 (else none)
+                printer=True,                           # LPT1 0378h to a file (else none)
+                clusters_left_on_a=2,                   # A: nearly full (else as copied)
                 timeout=60)                             # seconds; a hung boot fails the test
     report = session.read("REPORT.TXT")                 # from B: of the last boot, or
     config = session.read("CONFIG.SYS", drive="A")      # from its A:
+    printed = session.printed()                         # what it sent to LPT1
     session.close()
 
 Every run() boots a new copy of the floppy and a new B:. Without qemu-system-i386 (Debian:
@@ -42,6 +45,7 @@ class Session(FloppyPairSession):
 
     exit_helper = EXIT_HELPER
     takes_serial_line = True
+    takes_printer = True
     machine = "QEMU"
 
     def __init__(self, dos, floppy, folders, programs, drive_b_image=None):
@@ -51,7 +55,7 @@ class Session(FloppyPairSession):
         super().__init__(dos, floppy, folders, programs, drive_b_image,
                          scratch_prefix="qemu-test-")
 
-    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
+    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None, printer=False):
         command = [
             self.qemu, "-nodefaults", "-machine", "pc", "-accel", "tcg", "-cpu", "486", "-m", "16",
             "-vga", "std", "-display", "none", "-monitor", "none", "-nic", "none", "-no-reboot",
@@ -62,6 +66,8 @@ class Session(FloppyPairSession):
         ports = ["stdio"] if line else []
         ports += ["null"] * (serial_ports - len(ports))
         command += [word for port in ports for word in ("-serial", port)] or ["-serial", "none"]
+        if printer:
+            command += ["-parallel", f"file:{self._printer}"]
         completed = self._emulate(command, timeout, "QEMU", line)
         if completed.returncode != EXIT_STATUS:
             fail(f"QEMU exited with {completed.returncode} before AUTOEXEC.BAT reached "

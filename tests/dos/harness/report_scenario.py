@@ -13,7 +13,7 @@ import datetime
 from dataclasses import dataclass
 
 from harness import expected_report
-from harness.common import Hook, StackMeter, return_code_lines
+from harness.common import Hook, Screen, StackMeter, return_code_lines
 from harness.serial_line import SerialLine
 from verdict import Checks
 
@@ -30,9 +30,15 @@ LINE_KEYS = b"\0Hbc"
 LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
 
 
+# What the report writes to standard error when its file lost bytes.
+DISK_FULL = b"Disk full: the report is incomplete.\r\n"
+# Bytes of the first boot's report that the nearly full disk has no room for; the last boot's
+# report is at least as long, less a shorter clock on its start line.
+FULL_DISK_SHORTFALL = 32
+
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
-PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "HOOK.COM"]
+PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM"]
 
 
 class ProbeAndReport:
@@ -70,6 +76,21 @@ class ProbeAndReport:
             *self.hook.disarm(),
             self.stack.measure(),
             *([rf"COPY COM1 {output}LEFT.TXT > NUL"] if self.line_input else []),
+            *self.invalid_drive_lines(),
+        ]
+
+    def invalid_drive_lines(self):
+        """Hooked, probe and report again with the free-space call answered as for an invalid
+        drive."""
+        if not self.hook.hooked:
+            return []
+        programs, output = self.programs + "\\", self.output + "\\"
+        return [
+            *self.hook.answer_invalid_drive(),
+            rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}BADPROBE.TXT",
+            rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}BADDRIVE.TXT",
+            *return_code_lines(rf"{output}BADCODES.TXT", "BAD"),
+            *self.hook.disarm(),
         ]
 
     def check(self, checks, session, pages, label=""):
@@ -84,7 +105,18 @@ class ProbeAndReport:
         segment = self.stack.check(checks, session, label + "sysreport")
         if segment is not None:
             checks.equal(label + "segment of STACKUSE and the probe", segment, probe.one("psp")[0])
+        if self.hook.hooked:
+            self.check_invalid_drive(checks, session, pages, label)
         return probe
+
+    @staticmethod
+    def check_invalid_drive(checks, session, pages, label):
+        label += "the invalid-drive answer: "
+        probe = expected_report.Probe(session.read("BADPROBE.TXT"))
+        checks.equal(label + "sectors per cluster the probe saw",
+                     probe.registers("free-space")["ax"], expected_report.INVALID_DRIVE)
+        checks.equal(label + "return code", session.read("BADCODES.TXT"), b"zero\r\n")
+        check_report(checks, probe, session.read("BADDRIVE.TXT"), pages, label)
 
 
 def left_on_line(session, name="LINELEFT.TXT"):
@@ -185,27 +217,103 @@ BOOTS = [
 
 def boot_runs(session, folders):
     """One boot for each of BOOTS that this machine can run, the probe and the report run in it
-    and checked."""
+    and checked. The first boot also has the report on COM1, as on a console, and to the
+    printer; the last, the report to a nearly full disk, as long as the first boot's report less
+    FULL_DISK_SHORTFALL."""
     boots = [boot for boot in BOOTS if session.runs_386_code or not boot.hooked]
     session.write("KEYS.TXT", KEYS)
     checks = Checks()
+    full_disk = None
     for number, boot in enumerate(boots):
-        # The first boot also has the report on COM1, as on a console.
-        with_line = number == 0 and session.takes_serial_line
+        first = number == 0
+        with_line = first and session.takes_serial_line
+        printer = PrinterReport(session.program_drive) if first and session.takes_printer else None
         run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive,
                              with_line)
         console = LineReport(session, session.program_drive, session.output_drive)
-        lines = run.batch_lines() + (console.batch_lines() if with_line else [])
+        lines = run.batch_lines() + (printer.batch_lines() if printer else [])
+        lines += console.batch_lines() if with_line else []
         options = {"line": console.line} if with_line else {}
+        options.update({"printer": True} if printer else {})
+        last = full_disk if number == len(boots) - 1 else None
+        if last:
+            lines += last.batch_lines()
+            options["clusters_left_on_a"] = last.clusters_left
         session.run(lines, config_lines=list(boot.config_lines), **options)
         label = f"{session.name} {boot.what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
         if with_line:
             console.check(checks, probe, label)
+        if printer:
+            printer.check(checks, session, probe, label)
+        if last:
+            last.check(checks, session, probe, label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
+        if first and len(boots) > 1:
+            full_disk = FullDisk(session, probe, len(session.read("REPORT.TXT")))
     session.close()
-    checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots")
+    checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
+                  "and says on the screen that a full disk lost its end")
+
+
+class PrinterReport:
+    """The report to PRN, LPT1 going to a file: straight through, no clearing lines, prompts or
+    key read (the keyboard, its input, has none to give)."""
+
+    def __init__(self, program_drive):
+        self.programs = program_drive
+
+    def batch_lines(self):
+        return [rf"{self.programs}\SYSREPRT > PRN"]
+
+    @staticmethod
+    def check(checks, session, probe, label):
+        check_report(checks, probe, session.printed(), len(expected_report.PAGES),
+                     label + "report to PRN: ")
+
+
+class FullDisk:
+    """The report appended to FULL.TXT on A:, where room for all but the last bytes of it is left:
+    the slack of the file's last cluster and whole free clusters, besides the one cluster that
+    MD of the directory takes. The file takes what fits; the message goes to standard error, the
+    screen; return code 1."""
+
+    def __init__(self, session, probe, report_length):
+        space = probe.registers("free-space")
+        cluster = space["ax"] * space["cx"]
+        self.room = report_length - FULL_DISK_SHORTFALL
+        free_clusters = self.room // cluster
+        slack = self.room - free_clusters * cluster
+        self.start = b"-" * ((cluster - slack) % cluster)
+        self.clusters_left = free_clusters + 1
+        self.programs, self.output = session.program_drive, session.output_drive
+        self.screen = Screen(self.programs, self.output)
+        session.write("FULL.TXT", self.start)
+
+    def batch_lines(self):
+        return [self.screen.clear(), rf"{self.programs}\SYSREPRT >> {self.programs}\FULL.TXT",
+                *return_code_lines(rf"{self.output}\FULLCODE.TXT", "FUL"),
+                self.screen.capture("FULLSCR.TXT")]
+
+    def check(self, checks, session, probe, label):
+        label += "report to a full disk: "
+        checks.equal(label + "return code", session.read("FULLCODE.TXT"), b"one\r\n")
+        Screen.check(checks, session, "FULLSCR.TXT", DISK_FULL, label + "standard error")
+        written = session.read("FULL.TXT", session.program_drive)
+        checks.equal(label + "the file's bytes before the report", written[:len(self.start)],
+                     self.start)
+        report = written[len(self.start):]
+        checks.equal(label + "bytes of it in the file, all the room there was", len(report),
+                     self.room)
+        checks.true(label + "the file does not hold the message", DISK_FULL not in written)
+        # Page 1 alone: the rest gives the free space as the report found it, filling the disk.
+        check_report(checks, probe, report[:report.find(b"\r\n") + len(first_page(probe))], 1,
+                     label)
+
+
+def first_page(probe):
+    return expected_report.expected_after_start_line(probe, 1)
 
 
 def check_report(checks, probe, report, pages, label="", echoes=None):

@@ -6,12 +6,14 @@
 //
 //   HOOK ON    installs the hook (first run, stays resident) or arms it again
 //   HOOK ESP   the same, and the hook changes the upper half of ESP as well
+//   HOOK DRIVE the same, but it scrambles nothing: it answers the free-space call (AH=36h) with
+//              AX=FFFFh, DOS's answer for an invalid drive, BX, CX and DX as DOS gave them
 //   HOOK OFF   disarms it, so that a program can run unharmed
 //   HOOK TEST  makes one call and says whether the upper half of EBX came back changed
 //
 // Return code 0, or 1 for OFF with no hook resident, 2 for any other command line. The hook
-// answers its own private call (AH=FAh, AL=2 arm with ESP, 1 arm or 0 disarm, BX="HK") with
-// BX="OK".
+// answers its own private call (AH=FAh, AL=3 invalid drive, 2 arm with ESP, 1 arm or 0 disarm,
+// BX="HK") with BX="OK".
 // Plain 16-bit assembly: the hook must not rely on what it scrambles.
 asm(R"(
     .pushsection .text.start, "ax", @progbits
@@ -20,6 +22,7 @@ asm(R"(
     .set private_function, 0xFA
     .set question, 0x484B
     .set answer, 0x4F4B
+    .set invalid_drive, 3
 _start:
     jmp install
 
@@ -41,6 +44,16 @@ handler:
 .Lnot_ours:
     cmpb $0, %cs:armed
     je .Lpassed_on
+    cmpb $invalid_drive, %cs:armed
+    jne .Lnot_drive_only
+    cmp $0x36, %ah
+    jne .Lpassed_on
+    sti
+    pushf
+    lcall *%cs:old_vector
+    mov $0xFFFF, %ax
+    lret $2
+.Lnot_drive_only:
     # EXEC goes on as it came: DOS takes the caller's return address for the terminate address
     # of the program it starts, and that must stay the shell's, hook or not.
     cmp $0x4B, %ah
@@ -99,6 +112,9 @@ install:
     je .Ltest
     mov $2, %cl
     cmp $'E', %al
+    je .Lcall
+    mov $invalid_drive, %cl
+    cmp $'D', %al
     je .Lcall
     cmp $'O', %al
     jne .Lusage
@@ -203,7 +219,7 @@ intact_text:
 scrambled_text:
     .ascii "INT 21h hook scrambles the upper halves\r\n$"
 usage_text:
-    .ascii "usage: HOOK ON|ESP|OFF|TEST\r\n$"
+    .ascii "usage: HOOK ON|ESP|DRIVE|OFF|TEST\r\n$"
 
     .code16gcc
     .popsection
