@@ -58,7 +58,8 @@ struct Event {
 };
 
 // Device information words as DOS gives them for a handle.
-constexpr uint16_t console_device = 0x80D3; // the keyboard and screen: console input and output
+constexpr uint16_t keyboard_and_screen =
+    0x80D3; // the keyboard and screen: console input and output
 constexpr uint16_t null_device = 0x8084;
 constexpr uint16_t serial_device = 0x80C0;  // AUX or COM1, a terminal under CTTY
 constexpr uint16_t printer_device = 0xA0C0; // PRN, which takes output until busy
@@ -81,8 +82,8 @@ struct Scenario {
     dos::DosVersion version = {5, 0, 0, 0, 0};
     uint8_t break_flag = 0;
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
-    std::optional<uint16_t> standard_output = console_device;
-    std::optional<uint16_t> standard_input = console_device;
+    std::optional<uint16_t> standard_output = keyboard_and_screen;
+    std::optional<uint16_t> standard_input = keyboard_and_screen;
     // Standard output as a file: where it stands when the program starts, and how many bytes the
     // disk takes before it is full (none: no limit). The position after a write counts only the
     // bytes that fitted.

@@ -69,16 +69,16 @@ constexpr uint8_t input_as_output = 2;
 constexpr uint8_t input_refused = 3;
 constexpr uint8_t input_word = 4;
 constexpr uint8_t limited_room = 8;
-constexpr uint8_t bytes_added = 64; // a DOS that writes more than given, as tabs to blanks
+constexpr uint8_t bytes_added = 64;        // a DOS that writes more than given, as tabs to blanks
 constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
 constexpr uint16_t character_device = 0x0080;
 constexpr uint16_t console_output_bit = 0x0002;
 constexpr uint16_t null_device_bit = 0x0004;
 constexpr uint16_t handle_state_bits = 0x0060;
-const std::optional<uint16_t> standard_outputs[] = {fake::console_device, fake::disk_file,
+const std::optional<uint16_t> standard_outputs[] = {fake::keyboard_and_screen, fake::disk_file,
                                                     fake::null_device, std::nullopt};
-const std::optional<uint16_t> standard_inputs[] = {fake::console_device, fake::disk_file};
+const std::optional<uint16_t> standard_inputs[] = {fake::keyboard_and_screen, fake::disk_file};
 
 constexpr uint16_t bios_data_segment = 0x0040;
 constexpr uint16_t screen_rows_field = 0x0084;

@@ -188,18 +188,19 @@ TEST(ReportDriver, PausesOnlyWhereSomeoneCanAnswer) {
         std::optional<uint16_t> standard_input;
         bool pauses;
     } cases[] = {
-        {"the screen", fake::console_device, fake::console_device, true},
-        {"the screen, input from a file", fake::console_device, fake::disk_file, true},
+        {"the screen", fake::keyboard_and_screen, fake::keyboard_and_screen, true},
+        {"the screen, input from a file", fake::keyboard_and_screen, fake::disk_file, true},
         {"a serial terminal under CTTY", fake::serial_device, fake::serial_device, true},
         {"the same terminal, its input at an end", fake::serial_device,
          fake::serial_device | at_end_of_input, true},
-        {"a refused call", std::nullopt, fake::console_device, true},
-        {"a printer, keys from the keyboard", fake::printer_device, fake::console_device, false},
-        {"COM1, keys from the keyboard", fake::serial_device, fake::console_device, false},
+        {"a refused call", std::nullopt, fake::keyboard_and_screen, true},
+        {"a printer, keys from the keyboard", fake::printer_device, fake::keyboard_and_screen,
+         false},
+        {"COM1, keys from the keyboard", fake::serial_device, fake::keyboard_and_screen, false},
         {"a printer, input from COM1", fake::printer_device, fake::serial_device, false},
-        {"a file", fake::disk_file, fake::console_device, false},
-        {"a file on drive A, written to", 0x0040, fake::console_device, false},
-        {"NUL", fake::null_device, fake::console_device, false},
+        {"a file", fake::disk_file, fake::keyboard_and_screen, false},
+        {"a file on drive A, written to", 0x0040, fake::keyboard_and_screen, false},
+        {"NUL", fake::null_device, fake::keyboard_and_screen, false},
         {"NUL as both", fake::null_device, fake::null_device, false},
         {"a device, input refused", fake::serial_device, std::nullopt, false},
     };
@@ -231,14 +232,14 @@ TEST(ReportDriver, ClearsAsManyLinesAsTheScreenHas) {
         uint8_t rows_less_one;
         int lines;
     } cases[] = {
-        {"25 rows", fake::console_device, 24, 25},
-        {"43 rows", fake::console_device, 42, 43},
-        {"50 rows", fake::console_device, 49, 50},
-        {"60 rows", fake::console_device, 59, 60},
-        {"no EGA or VGA", fake::console_device, 0, 25},
-        {"fewer than 25", fake::console_device, 20, 25},
-        {"more than a text mode has", fake::console_device, 60, 25},
-        {"FFh", fake::console_device, 0xFF, 25},
+        {"25 rows", fake::keyboard_and_screen, 24, 25},
+        {"43 rows", fake::keyboard_and_screen, 42, 43},
+        {"50 rows", fake::keyboard_and_screen, 49, 50},
+        {"60 rows", fake::keyboard_and_screen, 59, 60},
+        {"no EGA or VGA", fake::keyboard_and_screen, 0, 25},
+        {"fewer than 25", fake::keyboard_and_screen, 20, 25},
+        {"more than a text mode has", fake::keyboard_and_screen, 60, 25},
+        {"FFh", fake::keyboard_and_screen, 0xFF, 25},
         {"a terminal under CTTY", fake::serial_device, 49, 25},
     };
     for (const auto& c : cases) {
