@@ -85,6 +85,7 @@ class BootSession:
     # A machine with a COM1 for serial_line sets it; one whose LPT1 can go to a file, the other.
     takes_serial_line = False
     takes_printer = False
+    screen_in_video_memory = True
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60
 

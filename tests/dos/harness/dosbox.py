@@ -90,6 +90,7 @@ class Session:
     takes_serial_line = True
     # DOSBox emulates no printer port.
     takes_printer = False
+    screen_in_video_memory = True
     # Its shell has no CTTY.
     ctty_reaches_programs = False
     # Seconds a run may take by default before it counts as hung.

@@ -50,6 +50,8 @@ class Session(Protocol):
     takes_serial_line: bool
     # Whether run() takes printer=True, LPT1 going to a file that printed() then gives.
     takes_printer: bool
+    # Whether the text screen lies in video memory, where SCREEN.COM reads it.
+    screen_in_video_memory: bool
     # Whether a program the shell starts after CTTY COM1 has COM1 as its standard input and
     # output.
     ctty_reaches_programs: bool

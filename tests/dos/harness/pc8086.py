@@ -46,6 +46,8 @@ class Session(BootSession):
     """The programs found through folders, on A: of every boot; C: for output."""
 
     output_drive = "C:"
+    # The emulator's BIOS writes the screen to the emulator's own output, not to video memory.
+    screen_in_video_memory = False
     machine = "the 8086"
     where = "on"
     # HOOK.COM is 386 code.
