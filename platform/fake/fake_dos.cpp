@@ -22,7 +22,15 @@ void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third =
 
 void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, std::move(text)}); }
 
+constexpr const char* call_names[] = {
+#define FAKE_DOS_CALL_NAME(name) #name,
+    FAKE_DOS_CALLS(FAKE_DOS_CALL_NAME)
+#undef FAKE_DOS_CALL_NAME
+};
+
 } // namespace
+
+const char* call_name(Call call) { return call_names[size_t(call)]; }
 
 void set_command_tail(const std::string& tail) {
     const size_t length = std::min(tail.size(), longest_command_tail);
@@ -52,12 +60,6 @@ std::optional<uint8_t> next_scenario_key() {
     std::abort();
 }
 
-constexpr const char* call_names[] = {
-#define FAKE_DOS_CALL_NAME(name) #name,
-    FAKE_DOS_CALLS(FAKE_DOS_CALL_NAME)
-#undef FAKE_DOS_CALL_NAME
-};
-
 std::string describe(const Event& event) {
     char buffer[64];
     switch (event.call) {
@@ -76,11 +78,10 @@ std::string describe(const Event& event) {
     case Call::get_input_status:
     case Call::get_file_position:
     case Call::write_handle:
-        std::snprintf(buffer, sizeof buffer, "[%s %X]", call_names[size_t(event.call)],
-                      event.first);
+        std::snprintf(buffer, sizeof buffer, "[%s %X]", call_name(event.call), event.first);
         return buffer;
     default:
-        return std::string("[") + call_names[size_t(event.call)] + "]";
+        return std::string("[") + call_name(event.call) + "]";
     }
 }
 

@@ -49,6 +49,9 @@ enum class Call {
 #undef FAKE_DOS_CALL_ENUMERATOR
 };
 
+// The request's name, as the list above spells it.
+const char* call_name(Call call);
+
 struct Event {
     Call call;
     uint32_t first = 0; // the call's arguments, where it has any

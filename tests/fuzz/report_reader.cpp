@@ -34,29 +34,6 @@ bool passed_over(const fake::Event& event) {
     return !in_order(event) && event.call != Call::display_char;
 }
 
-const char* request_name(Call call) {
-    switch (call) {
-    case Call::read_key_echo:
-        return "read_key_echo";
-    case Call::read_key_no_echo:
-        return "read_key_no_echo";
-    case Call::get_device_info:
-        return "get_device_info";
-    case Call::get_input_status:
-        return "get_input_status";
-    case Call::get_file_position:
-        return "get_file_position";
-    case Call::write_handle:
-        return "write_handle";
-    case Call::end_program:
-        return "end_program";
-    case Call::terminate_program:
-        return "terminate_program";
-    default:
-        return nullptr;
-    }
-}
-
 std::string printable(const std::string& bytes) {
     std::string shown;
     for (const char c : bytes) {
@@ -183,8 +160,8 @@ void ReportReader::key(const std::string& echo) { key_read(Call::read_key_echo, 
 void ReportReader::key_no_echo() { key_read(Call::read_key_no_echo, ""); }
 
 void ReportReader::request(Call call, uint16_t handle) {
-    const std::string what =
-        std::string(request_name(call)) + " for handle " + std::to_string(handle) + " was expected";
+    const std::string what = std::string(fake::call_name(call)) + " for handle " +
+                             std::to_string(handle) + " was expected";
     expect_call(call, what.c_str());
     if (log_[at_].first != handle) {
         fail(what, context());
@@ -236,8 +213,9 @@ std::string ReportReader::context() const {
     for (size_t i = 0; i < log_.size(); ++i) {
         std::string& side = i < at_ || (i == at_ && within_text_ != 0) ? before : after;
         const fake::Event& event = log_[i];
-        if (const char* name = request_name(event.call)) {
-            side += "[" + std::string(name) + " " + std::to_string(event.first) + "]";
+        if (in_order(event) && event.call != Call::display_string) {
+            side += "[" + std::string(fake::call_name(event.call)) + " " +
+                    std::to_string(event.first) + "]";
         }
         if (i == at_ && within_text_ != 0) {
             before += event.text.substr(0, within_text_);
