@@ -32,27 +32,25 @@ endif()
 target_link_libraries(freestanding_program INTERFACE project_warnings)
 
 # A program's code, linked later against whichever backend the executable or test needs, with the
-# code every program shares from common/, compiled with the program's own flags.
+# code every program shares, program_common of common/. Its sources are kept by their full paths,
+# for whatever compiles a program's code again elsewhere.
 function(add_program_library name)
-    set(sources ${ARGN} ${PROJECT_SOURCE_DIR}/common/command_line.cpp)
-    list(REMOVE_DUPLICATES sources)
+    set(sources "")
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source NORMALIZE)
+        list(APPEND sources ${source})
+    endforeach()
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/common)
-    target_link_libraries(${name} PUBLIC dos_services PRIVATE freestanding_program)
+    target_link_libraries(${name} PUBLIC dos_services program_common PRIVATE freestanding_program)
 endfunction()
 
-# Sets ${result} to the sources of the program libraries in ${ARGN}, each once and by its full
-# path, for whatever compiles a program's code again elsewhere: its own folder's sources are
-# named relative to it, the shared ones by their full path. No other rule works on the list.
+# Sets ${result} to the sources of the libraries in ${ARGN}, program libraries or program_common,
+# each once. No other rule works on the list.
 function(program_library_sources result)
     set(paths "")
     foreach(library IN LISTS ARGN)
         get_target_property(sources ${library} SOURCES)
-        get_target_property(folder ${library} SOURCE_DIR)
-        foreach(source IN LISTS sources)
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE)
-            list(APPEND paths ${source})
-        endforeach()
+        list(APPEND paths ${sources})
     endforeach()
     list(REMOVE_DUPLICATES paths)
     set(${result} ${paths} PARENT_SCOPE)
@@ -77,7 +75,7 @@ function(add_dos_program name library)
     endforeach()
     if(DOS_BACKEND STREQUAL "host")
         add_executable(${name} $<TARGET_OBJECTS:${library}>)
-        target_link_libraries(${name} PRIVATE dos_host_entry)
+        target_link_libraries(${name} PRIVATE program_common dos_host_entry)
         set_target_properties(${name} PROPERTIES
                               DOS_NAME ${program_DOS_NAME}
                               DOS_BUDGET_dos386 ${program_BUDGET_386}
@@ -90,7 +88,7 @@ function(add_dos_program name library)
         set_target_properties(${name} PROPERTIES DOS_HELP_SOURCE ${help_source})
     else()
         add_com_program(${name} ${program_DOS_NAME} com $<TARGET_OBJECTS:${library}>)
-        target_link_libraries(${name} PRIVATE dos_com_runtime)
+        target_link_libraries(${name} PRIVATE program_common dos_com_runtime)
     endif()
 endfunction()
 

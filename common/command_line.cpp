@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-namespace dos {
+namespace common {
 namespace {
 
 PROGRAM_CONSTANT uint16_t tail_start = 0x0081;
@@ -23,20 +23,20 @@ PROGRAM_CONSTANT uint16_t dash_help = static_cast<uint16_t>('?' << 8 | '-');
 void answer_command_line(uint16_t psp_segment, const char* help) {
     for (uint16_t at = tail_start;; ++at) {
         // A character and the one after it, which the CR that ends the tail leaves in the prefix.
-        const uint16_t pair = peek_word(psp_segment, at);
+        const uint16_t pair = dos::peek_word(psp_segment, at);
         const uint8_t character = static_cast<uint8_t>(pair);
         if (character == carriage_return) {
             return;
         }
         if (character != ' ' && character != tab) {
             if (pair == slash_help || pair == dash_help) {
-                display_string(help);
-                terminate_program();
+                dos::display_string(help);
+                dos::terminate_program();
             }
-            write_handle(standard_error, refusal, sizeof refusal - 1);
-            end_program(refusal_return_code);
+            dos::write_handle(dos::standard_error, refusal, sizeof refusal - 1);
+            dos::end_program(refusal_return_code);
         }
     }
 }
 
-} // namespace dos
+} // namespace common

@@ -7,11 +7,11 @@
 
 #include <stdint.h>
 
-namespace dos {
+namespace common {
 
 // Returns when the tail holds nothing but blanks, spaces or tabs. Otherwise writes the help, a text
 // ending in '$', or to standard error a one-line refusal that names /?, and ends the program with
 // return code 0 or 1.
 void answer_command_line(uint16_t psp_segment, const char* help);
 
-} // namespace dos
+} // namespace common

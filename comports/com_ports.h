@@ -55,7 +55,7 @@ extern uint16_t exit_status;
 // each program's call of its routine is direct.
 template <MainRoutine main_routine> PROGRAM_NORETURN void start_up() {
     const uint16_t psp_segment = dos::entry_psp_segment();
-    dos::answer_command_line(psp_segment, program_help);
+    common::answer_command_line(psp_segment, program_help);
     exit_status = 0;
     dos::FarAddress program_segment_prefix;
     program_segment_prefix.offset = 0;

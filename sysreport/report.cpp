@@ -28,7 +28,7 @@ void program_entry() {
     using namespace sysreport;
 
     psp_segment = dos::entry_psp_segment();
-    dos::answer_command_line(psp_segment, program_help);
+    common::answer_command_line(psp_segment, program_help);
     if (find_standard_output()) {
         scroll_clear();
     }
