@@ -84,26 +84,10 @@ function(add_dos_program name library)
                               DOS_SUMMARY "${program_SUMMARY}"
                               DOS_DESCRIPTION "${program_DESCRIPTION}"
                               DOS_PROGRAM_LIBRARY ${library})
-        program_help_source(help_source ${library})
-        set_target_properties(${name} PROPERTIES DOS_HELP_SOURCE ${help_source})
     else()
         add_com_program(${name} ${program_DOS_NAME} com $<TARGET_OBJECTS:${library}>)
         target_link_libraries(${name} PRIVATE program_common dos_com_runtime)
     endif()
-endfunction()
-
-# Sets ${result} to the source of a program library that defines its help, program_help, the one
-# place its text is written; the tests read it from there.
-function(program_help_source result library)
-    program_library_sources(sources ${library})
-    foreach(source IN LISTS sources)
-        file(STRINGS ${source} definition REGEX "^extern \"C\" const char program_help\\[\\] =")
-        if(definition)
-            set(${result} ${source} PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-    message(FATAL_ERROR "${library}: no source defines program_help")
 endfunction()
 
 # Sets ${result} to the programs that add_dos_program declared in the folders added so far, in

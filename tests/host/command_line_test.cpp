@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -37,46 +38,62 @@ ProcessResult run(const Program& program, const std::vector<std::string>& argume
     return run_process(argv, options);
 }
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+// Each program's description, the opening lines of its DOS help.
+const std::map<std::string, std::string> descriptions = {
+    {"sysreport", "Reports on the running DOS system in four pages, pausing between them on the\n"
+                  "screen, and changes nothing.\n"},
+    {"comswap", "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\n"
+                "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\n"
+                "either since the machine started records the two addresses.\n"},
+    {"comrestore", "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
+                   "run of COMSWAP or COMRESTR since the machine started recorded them.\n"},
+};
+
+// What --help writes, alike for every program but for its name, its description and where this
+// environment puts the state file.
+constexpr char expected_help[] = R"(Usage: <name> [--help | --version]
+<description>
+
+On Linux the DOS machine is simulated inside the process: it answers with the
+host's facts where the host has them (clock, environment, working directory,
+free space, locale) and elsewhere as a typical DOS 5 machine. Lines end in LF
+here. What a PC keeps in its BIOS data area until it restarts (the serial-port
+table and the area programs share) lasts until the host restarts, in the state
+file
+  <state file>
+($XDG_RUNTIME_DIR/dostools-bios-area; without an absolute XDG_RUNTIME_DIR,
+dostools-<uid>/dostools-bios-area under $TMPDIR or /tmp).
+
+  --help     show this text and exit
+  --version  show the name and version and exit
+
+Manual: man 1 <name>
+)";
+
+std::string replaced(std::string text, const std::string& mark, const std::string& by) {
+    for (size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + by.size())) {
+        text.replace(at, mark.size(), by);
+    }
+    return text;
 }
 
-// The help is the usage line, the program's own description, then a note on the simulated machine
-// and its state file, the options and the manual page, alike for every program but for its name.
-TEST(CommandLine, HelpShowsTheProgramsDescriptionAndTheSameNoteForEveryProgram) {
+TEST(CommandLine, HelpIsTheUsageTheProgramsDescriptionAndTheNote) {
     ScratchDirectory runtime;
-    std::vector<std::string> notes;
     for (const Program& program : built_programs) {
         SCOPED_TRACE(program.name);
-        // The DOS help's lines ahead of its synopsis, as the program's source writes them.
-        const std::string description =
-            test_support::help_description(test_support::program_help_text(program.help_source));
-        ASSERT_FALSE(description.empty());
+        ASSERT_TRUE(descriptions.contains(program.name)) << "no description expected";
+        const std::string& description = descriptions.at(program.name);
+        // The description is the DOS help's own, as the program holds it.
+        EXPECT_TRUE(test_support::program_help_text(program.help_file)
+                        .starts_with(replaced(description, "\n", "\r\n")));
+        std::string expected = replaced(expected_help, "<name>", program.name);
+        expected = replaced(expected, "<description>\n", description);
+        expected = replaced(expected, "<state file>", (runtime.path() / state_name).string());
         const ProcessResult result = run(program, {"--help"}, runtime.path());
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.err, "");
-        const std::string& out = result.out;
-        const std::string head = std::string("Usage: ") + program.name + " [--help | --version]\n" +
-                                 description;
-        ASSERT_EQ(out.substr(0, head.size()), head) << out;
-        EXPECT_FALSE(has(out, "[/?]")) << "the DOS synopsis was shown";
-        EXPECT_FALSE(has(out, "\r")) << out;
-        EXPECT_FALSE(has(out, "Press any key")) << "the report ran";
-        EXPECT_FALSE(has(out, "vectors switched") || has(out, "vectors restored"))
-            << "the tool ran";
-        const std::string manual = std::string("Manual: man 1 ") + program.name + "\n";
-        ASSERT_TRUE(out.ends_with(manual)) << out;
-        std::string note = out.substr(head.size(), out.size() - head.size() - manual.size());
-        EXPECT_TRUE(note.starts_with("\n")) << note;
-        EXPECT_TRUE(has(note, "simulated")) << note;
-        EXPECT_TRUE(has(note, "Lines end in LF")) << note;
-        EXPECT_TRUE(has(note, "  --help ") && has(note, "  --version ")) << note;
-        // The state file as this environment places it.
-        EXPECT_TRUE(has(note, "\n  " + (runtime.path() / state_name).string() + "\n")) << note;
-        notes.push_back(note);
-    }
-    for (const std::string& note : notes) {
-        EXPECT_EQ(note, notes[0]);
+        EXPECT_EQ(result.out, expected);
     }
 }
 

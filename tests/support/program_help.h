@@ -1,15 +1,13 @@
-// A program's help as its source writes it, so that a test need not copy the text.
+// A program's help as the program holds it, from the file its help writer made in the build tree,
+// so that a test need not copy the text.
 #pragma once
 
 #include <string>
 
 namespace test_support {
 
-// The text of the C string literals that define program_help in the source file, escapes
-// decoded, up to its '$'; the test fails at once, saying why, when there is none.
-std::string program_help_text(const std::string& source_file);
-
-// The lines of a help ahead of its synopsis, the first that holds "[/?]", with Linux line ends.
-std::string help_description(const std::string& help);
+// The help in the file, up to where its '$' was; the test fails at once, saying why, when the
+// file cannot be read.
+std::string program_help_text(const std::string& help_file);
 
 } // namespace test_support

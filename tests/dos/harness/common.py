@@ -5,12 +5,10 @@ SCREEN.COM (Screen). The machines' interface and how to add one are in machine; 
 test ends, in tests/support/verdict.py.
 """
 
-import ast
 import os
-import re
 import subprocess
 
-from ctest_settings import HELP_SOURCES, PROGRAMS
+from ctest_settings import HELP_FILES, PROGRAMS
 from harness import com_layout
 from verdict import fail
 
@@ -18,15 +16,10 @@ from verdict import fail
 PROGRAM_FILES = tuple(PROGRAMS.values())
 
 def program_help(program_file):
-    """What a program under test writes for /?, read from the source that defines it: the C
-    string literals of program_help up to its '$'."""
-    with open(HELP_SOURCES[program_file], encoding="utf-8") as source:
-        definition = re.search(r'program_help\[\] =((?:\s*"(?:[^"\\]|\\.)*")+)', source.read())
-    if not definition:
-        fail(f"{HELP_SOURCES[program_file]}: no definition of program_help")
-    text = "".join(ast.literal_eval(literal)
-                   for literal in re.findall(r'"(?:[^"\\]|\\.)*"', definition.group(1)))
-    return text[:text.index("$")].encode("ascii")
+    """What a program under test writes for /?: its help up to its '$', as the program's help
+    writer wrote it into the build tree."""
+    with open(HELP_FILES[program_file], "rb") as help_file:
+        return help_file.read()
 
 
 # What the start-up writes when the block DOS gave it is too small.
