@@ -1,9 +1,10 @@
 #include "command_line.h"
 
+#include "dos_values.h"
+
 namespace common {
 namespace {
 
-PROGRAM_CONSTANT uint16_t tail_start = 0x0081;
 // DOS ends the tail with a CR, after the 126 characters it holds at most.
 PROGRAM_CONSTANT uint8_t carriage_return = 0x0D;
 PROGRAM_CONSTANT uint8_t tab = 0x09;
@@ -21,7 +22,7 @@ PROGRAM_CONSTANT uint16_t dash_help = static_cast<uint16_t>('?' << 8 | '-');
 // As with DOS's own commands, /? first asks for help whatever follows it, and a tab is a blank as
 // a space is.
 void answer_command_line(uint16_t psp_segment, const char* help) {
-    for (uint16_t at = tail_start;; ++at) {
+    for (uint16_t at = dos::psp_tail;; ++at) {
         // A character and the one after it, which the CR that ends the tail leaves in the prefix.
         const uint16_t pair = dos::peek_word(psp_segment, at);
         const uint8_t character = static_cast<uint8_t>(pair);

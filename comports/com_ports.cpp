@@ -5,14 +5,14 @@
 namespace comports {
 namespace {
 
-uint16_t bios_word(uint16_t offset) { return dos::peek_word(bios_data_segment, offset); }
+uint16_t bios_word(uint16_t offset) { return dos::peek_word(dos::bios_data_segment, offset); }
 
 // Copies one word of the BIOS data area to another. A recorded FFFFh stands for an entry of 0,
 // so FFFFh is written as 0. Both list no port, so an entry of FFFFh found in the table, which is
 // recorded as 0 in the same way, loses nothing that software could use.
 void copy_word(uint16_t from, uint16_t to) {
     const uint16_t value = bios_word(from);
-    dos::poke_word(bios_data_segment, to, value == recorded_no_port ? 0 : value);
+    dos::poke_word(dos::bios_data_segment, to, value == recorded_no_port ? 0 : value);
 }
 
 } // namespace
@@ -26,7 +26,7 @@ void record_com_ports() {
     copy_word(com1_entry, saved_com1);
     copy_word(com2_entry, saved_com2);
     if (bios_word(saved_com1) == 0) {
-        dos::poke_word(bios_data_segment, saved_com1, recorded_no_port);
+        dos::poke_word(dos::bios_data_segment, saved_com1, recorded_no_port);
     }
 }
 

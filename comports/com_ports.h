@@ -11,12 +11,12 @@
 #include "command_line.h"
 #include "dialect.h"
 #include "dos_services.h"
+#include "dos_values.h"
 
 #include <stdint.h>
 
 namespace comports {
 
-PROGRAM_CONSTANT uint16_t bios_data_segment = 0x0040;
 PROGRAM_CONSTANT uint16_t com1_entry = 0x0000;
 PROGRAM_CONSTANT uint16_t com2_entry = 0x0002;
 // The record, in the inter-application communication area that the BIOS leaves to programs

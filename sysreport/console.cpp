@@ -1,20 +1,15 @@
 #include "console.h"
 
+#include "dos_values.h"
+
 namespace sysreport {
 namespace {
 
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
 
-// Bits of DOS's device information word: a device's kind, and in handle_state those of the
-// handle's own state (at the end of input, in binary mode), which say nothing of its kind.
-PROGRAM_CONSTANT uint16_t character_device = 0x0080;
-PROGRAM_CONSTANT uint16_t console_output = 0x0002;
-PROGRAM_CONSTANT uint16_t null_device = 0x0004;
-PROGRAM_CONSTANT uint16_t handle_state = 0x0060;
+// The bits of a device information word that tell of the handle's own state, not of the device.
+PROGRAM_CONSTANT uint16_t handle_state = dos::device_not_at_end | dos::device_binary;
 
-// The rows of a text screen less one, which the EGA and VGA BIOS keep; other adapters leave it 0.
-PROGRAM_CONSTANT uint16_t bios_data_segment = 0x0040;
-PROGRAM_CONSTANT uint16_t screen_rows_field = 0x0084;
 PROGRAM_CONSTANT uint8_t usual_screen_rows = 25;
 PROGRAM_CONSTANT uint8_t most_screen_rows = 60; // VGA's tallest text modes
 
@@ -34,13 +29,13 @@ uint16_t text_length(const char* text) {
 }
 
 bool is_console_output(uint16_t info) {
-    return (info & (character_device | console_output | null_device)) ==
-           (character_device | console_output);
+    return (info & (dos::device_character | dos::device_console_output | dos::device_null)) ==
+           (dos::device_character | dos::device_console_output);
 }
 
 // A terminal under CTTY is both handles; so is a port named for both (< COM1 > COM1).
 bool is_same_terminal(uint16_t input, uint16_t output) {
-    return (output & (character_device | null_device)) == character_device &&
+    return (output & (dos::device_character | dos::device_null)) == dos::device_character &&
            ((input ^ output) & ~handle_state) == 0;
 }
 
@@ -51,8 +46,8 @@ uint16_t device_info(uint16_t handle, uint16_t unknown) {
 }
 
 uint8_t console_rows() {
-    const uint8_t rows =
-        static_cast<uint8_t>(dos::peek_byte(bios_data_segment, screen_rows_field) + 1);
+    const uint8_t rows = static_cast<uint8_t>(
+        dos::peek_byte(dos::bios_data_segment, dos::bios_screen_rows_less_one) + 1);
     return rows >= usual_screen_rows && rows <= most_screen_rows ? rows : usual_screen_rows;
 }
 
@@ -138,10 +133,11 @@ void put_dec_word(uint16_t value) {
 // nothing, and standard input for a file short of its end, which waits for a key as the keyboard
 // does.
 bool find_standard_output() {
-    const uint16_t output = device_info(dos::standard_output, character_device | console_output);
+    const uint16_t output =
+        device_info(dos::standard_output, dos::device_character | dos::device_console_output);
     const uint16_t input = device_info(dos::standard_input, 0);
-    input_from_file = (input & character_device) == 0;
-    output_to_file = (output & character_device) == 0 &&
+    input_from_file = (input & dos::device_character) == 0;
+    output_to_file = (output & dos::device_character) == 0 &&
                      dos::get_file_position(dos::standard_output, output_start);
     bytes_written = 0;
     screen_rows = usual_screen_rows;

@@ -1,5 +1,6 @@
 // Page 1: where DOS placed the program and what its environment holds.
 #include "console.h"
+#include "dos_values.h"
 #include "sections.h"
 
 namespace sysreport {
@@ -10,8 +11,6 @@ REPORT_LABEL(environment_label, "Environment Space begins at$");
 REPORT_TEXT(environment_heading, "Environment Space contains:\r\n$");
 REPORT_LABEL(bytes_left_label, "Bytes left in current segment$");
 
-PROGRAM_CONSTANT uint16_t environment_field = 0x002C;
-PROGRAM_CONSTANT uint16_t bytes_available_field = 0x0006;
 // The listing never reads past its segment, even in a block that lacks its closing NUL.
 PROGRAM_CONSTANT uint16_t last_environment_offset = 0xFFFF;
 
@@ -63,14 +62,14 @@ void report_process() {
     new_line();
 
     put_label(environment_label);
-    environment_segment = dos::peek_word(psp_segment, environment_field);
+    environment_segment = dos::peek_word(psp_segment, dos::psp_environment_segment);
     put_hex_word_h(environment_segment);
     new_line();
 
     report_environment();
 
     put_label(bytes_left_label);
-    put_hex_word_h(dos::peek_word(psp_segment, bytes_available_field));
+    put_hex_word_h(dos::peek_word(psp_segment, dos::psp_bytes_available));
     new_line();
 }
 

@@ -1,6 +1,7 @@
 // Page 3: where interrupt vectors 20h to 24h point, and the handler addresses kept in the
 // program segment prefix. The two are never compared: each is written as read.
 #include "console.h"
+#include "dos_values.h"
 #include "sections.h"
 
 namespace sysreport {
@@ -23,9 +24,9 @@ struct PspField {
     uint16_t offset; // of the offset word; the segment word follows it
 };
 PROGRAM_CONSTANT PspField psp_fields[] = {
-    {"Program terminate address (22H)$", 0x000A},
-    {"Control-C address         (23H)$", 0x000E},
-    {"Critical err handler addr (24H)$", 0x0012},
+    {"Program terminate address (22H)$", dos::psp_terminate_address},
+    {"Control-C address         (23H)$", dos::psp_control_c_address},
+    {"Critical err handler addr (24H)$", dos::psp_critical_error_address},
 };
 
 } // namespace

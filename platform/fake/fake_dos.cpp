@@ -35,9 +35,9 @@ const char* call_name(Call call) { return call_names[size_t(call)]; }
 void set_command_tail(const std::string& tail) {
     const size_t length = std::min(tail.size(), longest_command_tail);
     const uint16_t psp = current.psp_segment;
-    fake_memory.write_byte(psp, 0x0080, static_cast<uint8_t>(length));
-    fake_memory.write_bytes(psp, 0x0081, tail.data(), static_cast<uint32_t>(length));
-    fake_memory.write_byte(psp, static_cast<uint16_t>(0x0081 + length), 0x0D);
+    fake_memory.write_byte(psp, dos::psp_tail_length, static_cast<uint8_t>(length));
+    fake_memory.write_bytes(psp, dos::psp_tail, tail.data(), static_cast<uint32_t>(length));
+    fake_memory.write_byte(psp, static_cast<uint16_t>(dos::psp_tail + length), 0x0D);
 }
 
 namespace {
@@ -145,7 +145,7 @@ uint32_t output_file_position() {
     return current.output_position + std::min(written, current.disk_room.value_or(written));
 }
 
-bool is_device(uint16_t info) { return (info & 0x0080) != 0; }
+bool is_device(uint16_t info) { return (info & dos::device_character) != 0; }
 
 std::optional<uint16_t> device_info(uint16_t handle) {
     switch (handle) {

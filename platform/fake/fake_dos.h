@@ -4,6 +4,7 @@
 
 #include "address_space/memory.h"
 #include "dos_services.h"
+#include "dos_values.h"
 
 #include <array>
 #include <cstdint>
@@ -60,13 +61,18 @@ struct Event {
     std::string text; // bytes written by display_char, display_string or write_handle
 };
 
-// Device information words as DOS gives them for a handle.
-constexpr uint16_t keyboard_and_screen =
-    0x80D3; // the keyboard and screen: console input and output
-constexpr uint16_t null_device = 0x8084;
-constexpr uint16_t serial_device = 0x80C0;  // AUX or COM1, a terminal under CTTY
-constexpr uint16_t printer_device = 0xA0C0; // PRN, which takes output until busy
-constexpr uint16_t disk_file = 0x0002;      // a file on drive C
+// Device information words as DOS gives them for a handle. Each device's driver is a character
+// device's; a handle of any but NUL has input left.
+constexpr uint16_t character_device =
+    dos::device_character_driver | dos::device_character | dos::device_not_at_end;
+// The keyboard and screen: console input and output, through INT 29h.
+constexpr uint16_t keyboard_and_screen = character_device | dos::device_fast_console |
+                                         dos::device_console_output | dos::device_console_input;
+constexpr uint16_t null_device =
+    dos::device_character_driver | dos::device_character | dos::device_null;
+constexpr uint16_t serial_device = character_device; // AUX or COM1, a terminal under CTTY
+constexpr uint16_t printer_device = character_device | dos::device_output_until_busy; // PRN
+constexpr uint16_t disk_file = dos::file_on_drive_c;
 
 // Unset answers (nullopt) stand for a refusal of the call.
 struct Scenario {

@@ -3,6 +3,7 @@
 #include "standard_streams.h"
 
 #include "dos_services.h"
+#include "dos_values.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,11 +43,11 @@ void set_interrupt_vectors() {
 }
 
 void set_bios_data_area() {
-    machine_memory.write_word(bios_data_segment, 0x0008, 0x0378); // LPT1
-    machine_memory.write_word(bios_data_segment, 0x0010, 0x4427); // equipment list
-    machine_memory.write_word(bios_data_segment, 0x0013, 640);    // KiB of conventional memory
+    machine_memory.write_word(dos::bios_data_segment, 0x0008, 0x0378); // LPT1
+    machine_memory.write_word(dos::bios_data_segment, 0x0010, 0x4427); // equipment list
+    machine_memory.write_word(dos::bios_data_segment, 0x0013, 640);    // KiB of conventional memory
     // The rows of the screen less one, as a VGA BIOS keeps them; a byte holds at most 256 rows.
-    machine_memory.write_byte(bios_data_segment, 0x0084,
+    machine_memory.write_byte(dos::bios_data_segment, dos::bios_screen_rows_less_one,
                               static_cast<uint8_t>(std::min(host::screen_rows(), 256u) - 1));
 }
 
@@ -57,18 +58,20 @@ void set_program_segment_prefix(uint16_t psp, uint16_t environment) {
     machine_memory.write_bytes(psp, 0x0000, int20, sizeof int20);
     machine_memory.write_word(psp, 0x0002, top_of_memory_segment);
     machine_memory.write_byte(psp, 0x0005, 0x9A); // CP/M-style far call; its offset is 0006h
-    machine_memory.write_word(psp, 0x0006, bytes_available);
+    machine_memory.write_word(psp, dos::psp_bytes_available, bytes_available);
     machine_memory.write_word(psp, 0x0008, 0xF01D);
+    constexpr uint16_t handler_fields[] = {dos::psp_terminate_address, dos::psp_control_c_address,
+                                           dos::psp_critical_error_address};
     for (uint16_t field = 0; field < 3; ++field) {
         const auto vector = static_cast<uint16_t>((0x22 + field) * 4);
-        machine_memory.write_far_address(psp, static_cast<uint16_t>(0x000A + field * 4),
+        machine_memory.write_far_address(psp, handler_fields[field],
                                          machine_memory.read_far_address(0, vector));
     }
     machine_memory.write_word(psp, 0x0016, parent_psp_segment);
-    machine_memory.write_word(psp, 0x002C, environment);
+    machine_memory.write_word(psp, dos::psp_environment_segment, environment);
     constexpr uint8_t int21_retf[] = {0xCD, 0x21, 0xCB};
     machine_memory.write_bytes(psp, 0x0050, int21_retf, sizeof int21_retf);
-    machine_memory.write_byte(psp, 0x0081, 0x0D); // empty command tail
+    machine_memory.write_byte(psp, dos::psp_tail, 0x0D); // empty command tail
 }
 
 struct ProgramPath {
@@ -152,7 +155,7 @@ template <typename Visit> void for_each_lasting_word(Visit visit) {
 // Tells whether the byte at segment:offset lies in one of the BIOS data area's lasting areas.
 bool is_lasting_byte(uint16_t segment, uint16_t offset) {
     const uint32_t linear = address_space::linear_address(segment, offset);
-    const uint32_t base = address_space::linear_address(bios_data_segment, 0);
+    const uint32_t base = address_space::linear_address(dos::bios_data_segment, 0);
     for (const LastingArea& area : lasting_areas) {
         if (linear >= base + area.offset && linear < base + area.offset + 2u * area.word_count) {
             return true;
@@ -169,7 +172,7 @@ void touch(uint16_t segment, uint16_t offset) {
         uint16_t words[lasting_word_count];
         load_lasting_words(words);
         for_each_lasting_word([&words](size_t index, uint16_t word_offset) {
-            machine_memory.write_word(bios_data_segment, word_offset, words[index]);
+            machine_memory.write_word(dos::bios_data_segment, word_offset, words[index]);
         });
     }
 }
@@ -181,7 +184,7 @@ void touch(uint16_t segment, uint16_t offset) {
     if (lasting_words_loaded) {
         uint16_t words[lasting_word_count];
         for_each_lasting_word([&words](size_t index, uint16_t offset) {
-            words[index] = machine_memory.read_word(bios_data_segment, offset);
+            words[index] = machine_memory.read_word(dos::bios_data_segment, offset);
         });
         store_lasting_words(words);
     }

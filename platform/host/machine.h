@@ -9,7 +9,6 @@
 namespace host {
 
 // Fixed places of the simulated machine, chosen as a DOS 5 machine would have them.
-inline constexpr uint16_t bios_data_segment = 0x0040;
 inline constexpr uint16_t environment_segment = 0x0B20;
 inline constexpr uint16_t top_of_memory_segment = 0xA000;
 inline constexpr uint32_t environment_limit = 32768;

@@ -6,6 +6,7 @@
 #include "posix_io.h"
 
 #include "dos_services.h"
+#include "dos_values.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -345,17 +346,20 @@ uint8_t read_key_no_echo() { return next_key(false); }
 // DOS's device information word for the host's own streams: a terminal is the console, and
 // /dev/null the NUL device; files and pipes are files on drive C.
 bool get_device_info(uint16_t handle, uint16_t& info) {
-    constexpr uint16_t console = 0x80D3;
-    constexpr uint16_t null_device = 0x8084;
-    constexpr uint16_t other_device = 0x80C0;
-    constexpr uint16_t file_on_drive_c = 0x0002;
+    // Each device's driver is a character device's; a handle of the console or another device
+    // has input left.
+    constexpr uint16_t device = dos::device_character_driver | dos::device_character;
+    constexpr uint16_t console = device | dos::device_not_at_end | dos::device_fast_console |
+                                 dos::device_console_output | dos::device_console_input;
+    constexpr uint16_t null_device = device | dos::device_null;
+    constexpr uint16_t other_device = device | dos::device_not_at_end;
     struct stat status;
     if (handle > STDERR_FILENO || fstat(handle, &status) != 0) {
         return false;
     }
     struct stat null_status;
     if (!S_ISCHR(status.st_mode)) {
-        info = file_on_drive_c;
+        info = dos::file_on_drive_c;
     } else if (isatty(handle)) {
         info = console;
     } else if (stat("/dev/null", &null_status) == 0 && null_status.st_rdev == status.st_rdev) {

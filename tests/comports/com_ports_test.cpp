@@ -54,13 +54,13 @@ void PrintTo(const Words& words, std::ostream* out) {
 }
 
 Words read_words(uint16_t first, uint16_t second) {
-    return {fake::memory().read_word(bios_data_segment, first),
-            fake::memory().read_word(bios_data_segment, second)};
+    return {fake::memory().read_word(dos::bios_data_segment, first),
+            fake::memory().read_word(dos::bios_data_segment, second)};
 }
 
 void set_words(uint16_t first, uint16_t second, Words words) {
-    fake::memory().write_word(bios_data_segment, first, words.com1);
-    fake::memory().write_word(bios_data_segment, second, words.com2);
+    fake::memory().write_word(dos::bios_data_segment, first, words.com1);
+    fake::memory().write_word(dos::bios_data_segment, second, words.com2);
 }
 
 struct Step {

@@ -163,16 +163,16 @@ void check_writer(fuzz::Input& in) {
 
 Bios read_bios() {
     const address_space::Memory& memory = fake::memory();
-    return {memory.read_word(comports::bios_data_segment, 0x0000),
-            memory.read_word(comports::bios_data_segment, 0x0002),
-            memory.read_word(comports::bios_data_segment, 0x00F0),
-            memory.read_word(comports::bios_data_segment, 0x00F2)};
+    return {memory.read_word(dos::bios_data_segment, 0x0000),
+            memory.read_word(dos::bios_data_segment, 0x0002),
+            memory.read_word(dos::bios_data_segment, 0x00F0),
+            memory.read_word(dos::bios_data_segment, 0x00F2)};
 }
 
 void write_bios(const Bios& bios) {
     const uint16_t words[] = {bios.com1, bios.com2, bios.saved_com1, bios.saved_com2};
     for (size_t index = 0; index < 4; ++index) {
-        fake::memory().write_word(comports::bios_data_segment, bios_offsets[index], words[index]);
+        fake::memory().write_word(dos::bios_data_segment, bios_offsets[index], words[index]);
     }
 }
 
@@ -191,7 +191,7 @@ Bios after_run(Bios bios, bool restore) {
 }
 
 bool is_bios_word(uint32_t segment, uint32_t offset) {
-    if (segment != comports::bios_data_segment) {
+    if (segment != dos::bios_data_segment) {
         return false;
     }
     for (const uint16_t word : bios_offsets) {

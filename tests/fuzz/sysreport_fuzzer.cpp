@@ -72,6 +72,9 @@ constexpr uint8_t limited_room = 8;
 constexpr uint8_t bytes_added = 64;        // a DOS that writes more than given, as tabs to blanks
 constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
+// DOS's values, written here again on purpose rather than taken from dos_values.h, so that the
+// target checks the report against DOS's numbers, not against the report's own names of them; the
+// same holds for the prefix's fields below.
 constexpr uint16_t character_device = 0x0080;
 constexpr uint16_t console_output_bit = 0x0002;
 constexpr uint16_t null_device_bit = 0x0004;

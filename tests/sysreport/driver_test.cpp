@@ -247,6 +247,7 @@ TEST(ReportDriver, ClearsAsManyLinesAsTheScreenHas) {
         scenario.standard_output = c.device;
         scenario.standard_input = c.device;
         machine("abc", scenario);
+        // DOS's numbers, not dos_values.h's names, on purpose: an independent check.
         fake::memory().write_byte(0x0040, 0x0084, c.rows_less_one);
         fake::run_program();
         const std::string clear = line_ends(c.lines);

@@ -11,6 +11,8 @@ namespace {
 using namespace std::string_literals;
 
 constexpr uint16_t psp = 0x1000;
+// The prefix's fields are written by DOS's offsets, not by dos_values.h's names, on purpose: an
+// independent check of the report's.
 constexpr uint16_t environment = 0x2000; // above the prefix, so a whole segment of it fits
 
 std::string start_line(dos::Date date, dos::Time time) {

@@ -37,6 +37,7 @@ TEST(PspSection, ThreeFieldsOfThePrefixNotTheVectorTable) {
     scenario.psp_segment = psp;
     fake::reset(scenario);
     set_vector(0x22, {0x5555, 0x5555});
+    // By DOS's offsets, not dos_values.h's names, on purpose: an independent check.
     fake::memory().write_far_address(psp, 0x000A, {0x0312, 0x0A0B});
     fake::memory().write_far_address(psp, 0x000E, {0x0000, 0x0000});
     fake::memory().write_far_address(psp, 0x0012, {0xBEEF, 0xC0DE});
