@@ -124,9 +124,9 @@ endforeach()
 wrap_text(package_dos_files "The same programs as .COM files for DOS on ${DOS_RUNS_ON} are in \
 ${deb_dos_files_dir}. ${DOS_BUILD_NOTE_TEXT}" 72 "" "" "\n")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Three small DOS console programs, built for Linux over a DOS machine\n"
-       "simulated inside each process, which answers with the host's facts where\n"
-       "it has them:\n"
+       "Small DOS console programs, built for Linux over a DOS machine simulated\n"
+       "inside each process, which answers with the host's facts where it has\n"
+       "them:\n"
        "${package_program_list}"
        "On Linux the BIOS data area that they read and change is the simulated\n"
        "machine's, kept in a state file until the host restarts: no serial device\n"

@@ -1,5 +1,5 @@
 """The floppy image in use: one FreeDOS boot under QEMU with a copy of dostools.img as drive B:,
-and the three programs started from it. The report is checked byte for byte against what the
+and every program started from it. The report is checked byte for byte against what the
 tests' probe SYSPROBE.COM finds in the same boot, and a swap and a restore against the COM table
 and record that the tests' BDA.COM shows after each; the probe, BDA.COM, STACKUSE.COM and the
 output files are added to the copy, beside the image's own files."""
@@ -40,7 +40,7 @@ def main():
     instruments.check(checks, session)
     comports_scenario.check_steps(checks, session, STEPS)
     session.close()
-    checks.finish("the three programs run on FreeDOS from the floppy image as drive B:")
+    checks.finish("the programs run on FreeDOS from the floppy image as drive B:")
 
 
 if __name__ == "__main__":

@@ -8,13 +8,13 @@ STACKUSE.COM the stack of the first run of each program. With hooked, HOOK.COM i
 throughout and armed for the runs of COMSWAP and COMRESTR alone: messages, return codes and table
 must be the same.
 
-A sequence is a list of steps, each a Run, an Asked, a SetTable or a Commands, with the four
-words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after it."""
+A sequence is a list of steps, each a Run, a SetTable or a Commands (or another scenario's step of
+the same shape), with the four words (COM1, COM2, saved COM1, saved COM2) BDA.COM must show after
+it."""
 
 from dataclasses import dataclass
 
-from harness.common import (POWER_ON_COM_TABLE, Hook, Screen, StackMeter, program_help,
-                            return_code_lines)
+from harness.common import POWER_ON_COM_TABLE, Hook, StackMeter, return_code_lines
 from verdict import Checks
 
 
@@ -54,41 +54,6 @@ class Run:
                      self.program.message)
         checks.equal(f"step {number}: return code of {name}", session.read(f"C{number:02d}.TXT"),
                      b"zero\r\n")
-
-
-# What each program writes when refused any tail but blanks or one that asks what it is ("/?" or
-# "-?" first); it goes to standard error, the screen, so the file that standard output went to
-# stays empty.
-REFUSED = b"Invalid argument; try /?\r\n"
-
-
-@dataclass(frozen=True)
-class Asked:
-    """A run with a command tail (its separator included), on a cleared screen: asked what it
-    is, the program writes its help to standard output and returns 0, else it writes REFUSED to
-    the screen and returns 1; either way it leaves the four words as they were, after."""
-    name: str
-    tail: str
-    after: tuple
-
-    @property
-    def help(self):
-        return self.tail.lstrip(" ")[:2] in ("/?", "-?")
-
-    def batch_lines(self, number, instruments, programs, output):
-        screen = Screen(programs, output)
-        return [screen.clear(), rf"{programs}\{self.name}{self.tail} > {output}\O{number:02d}.TXT",
-                *return_code_lines(rf"{output}\C{number:02d}.TXT", f"C{number:02d}"),
-                screen.capture(f"E{number:02d}.TXT")]
-
-    def check(self, checks, session, number):
-        what = f"step {number}: {self.name}{self.tail!r}"
-        checks.equal(f"{what}: output", session.read(f"O{number:02d}.TXT"),
-                     program_help(f"{self.name}.COM") if self.help else b"")
-        checks.equal(f"{what}: return code", session.read(f"C{number:02d}.TXT"),
-                     b"zero\r\n" if self.help else b"one\r\n")
-        Screen.check(checks, session, f"E{number:02d}.TXT", b"" if self.help else REFUSED,
-                     f"{what}: standard error")
 
 
 @dataclass(frozen=True)
@@ -195,20 +160,12 @@ STEPS = [
     SetTable((0x03F8, 0x0000, 0x0000, 0x0000)),
     Run(SWAP, (0x0000, 0x03F8, 0x03F8, 0x0000)),
     Run(RESTORE, (0x03F8, 0x0000, 0x03F8, 0x0000)),
-    # Asked what they are, or given any other tail, the programs touch nothing; the report
-    # writes no page. (SvarCOM passes a tab after the name as a space, so no tail here has one.)
-    SetTable((0x02F8, 0x03F8, 0x03F8, 0x02F8)),
-    *(Asked(name, tail, (0x02F8, 0x03F8, 0x03F8, 0x02F8))
-      for name, tail in (("SYSREPRT", " /?"), ("COMSWAP", " /?"), ("COMRESTR", " /?"),
-                         ("COMRESTR", "  -?X"), ("SYSREPRT", " /X"), ("COMSWAP", " /X"),
-                         ("COMRESTR", " X"))),
 ]
 
 
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
-PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "SYSREPRT.COM", "BDA.COM", "STACKUSE.COM",
-            "SCREEN.COM", "HOOK.COM"]
+PROGRAMS = ["COMSWAP.COM", "COMRESTR.COM", "BDA.COM", "STACKUSE.COM", "HOOK.COM"]
 
 
 class Instruments:
