@@ -43,7 +43,8 @@ import subprocess
 import termios
 
 from harness.boot_disk import FloppyPairSession
-from harness.serial_line import Output, TcpFarEnd, run_with_deadline
+from harness.process import Output, run_with_deadline
+from harness.serial_line import TcpFarEnd
 from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y bochs bochsbios vgabios bochs-term mtools"

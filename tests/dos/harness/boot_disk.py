@@ -21,7 +21,7 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-from harness import serial_line
+from harness import process
 from harness.common import POWER_ON_COM_TABLE
 from verdict import fail, unavailable
 
@@ -224,7 +224,7 @@ class BootSession:
         errors kept; with line (serial_line.SerialLine), its standard input and output are the
         far end of its COM1. A boot that outlasts timeout kills that emulator, and only it, and
         fails the test."""
-        completed = serial_line.run_captured(command, timeout, line)
+        completed = process.run_captured(command, timeout, line)
         if completed is None:
             cues = f"; cues not seen on COM1: {line.unanswered()}" if line else ""
             fail(f"{self.dos.name} under {emulator} did not reach the end of AUTOEXEC.BAT within "

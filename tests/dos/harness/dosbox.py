@@ -17,7 +17,8 @@ import shutil
 import tempfile
 
 from harness.common import POWER_ON_COM_TABLE
-from harness.serial_line import TcpFarEnd, run_captured
+from harness.process import run_captured
+from harness.serial_line import TcpFarEnd
 from verdict import fail, unavailable
 
 INSTALL_COMMAND = "apt-get install -y dosbox"

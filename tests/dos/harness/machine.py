@@ -1,9 +1,11 @@
-"""The machines the scenarios run on, and their one interface, Session. A machine is a module of
-this package named in MACHINES: dosbox (DOSBox), qemu and bochs (a PC emulator booting a DOS
-floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session
-class meeting the Session protocol below, with two class methods: add_arguments(parser), the
-machine's own options, and from_arguments(arguments, folders, programs), which makes a session
-from the command line of argument_parser().
+"""The machines the scenarios run on, and their one interface, Session. A machine is the module of
+this package named after it: dosbox (DOSBox), qemu and bochs (a PC emulator booting a DOS floppy,
+through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session class
+meeting the Session protocol below, with two class methods: add_arguments(parser), the machine's
+own options, and from_arguments(arguments, folders, programs), which makes a session from the
+command line of argument_parser(). Its Session's attributes are all that is said of a machine's
+nature: the build's tests read whether it boots and runs 386 code from there too, through
+natures() below.
 
 The entry scripts in tests/dos/, one a scenario, take the machine as --machine:
 
@@ -13,9 +15,8 @@ The entry scripts in tests/dos/, one a scenario, take the machine as --machine:
 To add a bed:
 
 - another PC emulator, or another BIOS for one, booting the same floppies: a module with a
-  boot_disk.FloppyPairSession or BootSession of its own, named in MACHINES; in
-  tests/dos/CMakeLists.txt its row of the machine table and a row of the table of runs for each
-  scenario it runs.
+  boot_disk.FloppyPairSession or BootSession of its own; in tests/dos/CMakeLists.txt its row of
+  the machine table and a row of the table of runs for each scenario it runs.
 - another DOS on a floppy: an entry in boot_disk.DOSES, and the cache variable naming its image and
   the DOS in the list of floppies in tests/dos/CMakeLists.txt.
 - a machine of another kind (as DOSBox is): a module with a Session as above, and its rows.
@@ -24,6 +25,7 @@ To add a bed:
 import argparse
 import importlib
 import inspect
+import sys
 from typing import Protocol, Sequence
 
 from harness.common import Folders
@@ -77,8 +79,6 @@ class Session(Protocol):
         """Removes the session's scratch files."""
 
 
-MACHINES = {"dosbox": "harness.dosbox", "qemu": "harness.qemu", "bochs": "harness.bochs",
-            "pc8086": "harness.pc8086"}
 # What HOOK.COM, 386 code, is left out of on a machine that cannot run it.
 HOOK_FILE = "HOOK.COM"
 
@@ -88,20 +88,43 @@ def argument_parser():
     of the machine named there, which its Session adds."""
     parser = argparse.ArgumentParser()
     Folders.add_arguments(parser)
-    parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    parser.add_argument("--machine", type=machine_name, required=True)
     named = argparse.ArgumentParser(add_help=False)
-    named.add_argument("--machine", choices=sorted(MACHINES))
+    named.add_argument("--machine", type=machine_name)
     name = named.parse_known_args()[0].machine
     if name:
         session_class(name).add_arguments(parser)
     return parser
 
 
+def machine_name(name):
+    """The name of a machine of this package, for argparse: one with a module and a Session."""
+    if not name.isidentifier():
+        raise argparse.ArgumentTypeError(f"{name!r} is no machine of the harness")
+    try:
+        module = importlib.import_module(f"harness.{name}")
+    except ModuleNotFoundError:
+        raise argparse.ArgumentTypeError(
+            f"no machine {name!r}: harness/{name}.py is missing") from None
+    if getattr(module, "Session", Session) is Session:
+        raise argparse.ArgumentTypeError(f"{name!r} is no machine: its module has no Session")
+    return name
+
+
 def session_class(name):
-    """The Session of the machine of that name, checked against the protocol."""
-    session = importlib.import_module(MACHINES[name]).Session
+    """The Session of the machine of that name, from its module, checked against the protocol."""
+    session = importlib.import_module(f"harness.{name}").Session
     meets_protocol(session)
     return session
+
+
+def natures(names):
+    """For the build's tests: a line for each machine named, its name and whether it boots a DOS
+    and runs 386 code, each "yes" or "no"."""
+    def word(flag):
+        return "yes" if flag else "no"
+    return [f"{name} {word(session_class(name).boots)} {word(session_class(name).runs_386_code)}"
+            for name in names]
 
 
 def open_session(arguments, programs):
@@ -138,3 +161,7 @@ def meets_protocol(session_class):
     missing = [name for name in Session.__annotations__ if not hasattr(session_class, name)]
     if missing:
         raise TypeError(f"{where} has no {', '.join(missing)}")
+
+
+if __name__ == "__main__":
+    print("\n".join(natures(sys.argv[1:])))
