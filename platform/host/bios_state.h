@@ -33,6 +33,11 @@ void load_lasting_words(uint16_t (&words)[lasting_word_count]);
 // Replaces the state file with words, then lets the next run in.
 void store_lasting_words(const uint16_t (&words)[lasting_word_count]);
 
+// The state file's name in its folder, and the start of the name of the user's own folder under
+// the temporary directory, where there is no runtime directory.
+inline constexpr char state_file_name[] = "dostools-bios-area";
+inline constexpr char private_directory_prefix[] = "dostools-";
+
 // The folder of the state file, as the environment names it: the runtime directory, or the
 // user's own folder under the temporary directory. Nothing is made, opened or checked.
 size_t state_directory(char* path, size_t size);

@@ -66,11 +66,14 @@ void print_help() {
           "file\n");
     char directory[PATH_MAX];
     host::state_directory(directory, sizeof directory);
-    std::snprintf(line, sizeof line, "  %s/dostools-bios-area\n", directory);
+    std::snprintf(line, sizeof line, "  %s/%s\n", directory, host::state_file_name);
     print(line);
-    print("($XDG_RUNTIME_DIR/dostools-bios-area; without an absolute XDG_RUNTIME_DIR,\n"
-          "dostools-<uid>/dostools-bios-area under $TMPDIR or /tmp).\n"
-          "\n"
+    std::snprintf(line, sizeof line,
+                  "($XDG_RUNTIME_DIR/%s; without an absolute XDG_RUNTIME_DIR,\n"
+                  "%s<uid>/%s under $TMPDIR or /tmp).\n",
+                  host::state_file_name, host::private_directory_prefix, host::state_file_name);
+    print(line);
+    print("\n"
           "  --help     show this text and exit\n"
           "  --version  show the name and version and exit\n"
           "\n");
