@@ -91,7 +91,8 @@ function(add_dos_program name library)
 endfunction()
 
 # Sets ${result} to the programs that add_dos_program declared in the folders added so far, in
-# the order they were declared.
+# the order they were declared. Only the top-level folders, those the top CMakeLists.txt adds, are
+# looked in: a program declared in a folder below one of them is not found.
 function(dos_programs_declared result)
     set(programs "")
     get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)

@@ -8,8 +8,8 @@
 //   - a function each in platform/dos386/services.cpp and platform/dos8086/services.cpp;
 //   - the host machine's answer, in the file of platform/host/ that the table of
 //     docs/host-machine.md names for its kind, and a row of that table;
-//   - an entry of FAKE_DOS_CALLS in platform/fake/fake_dos.h, what the fake answers from its
-//     Scenario, and, where it takes arguments, a case of describe() in fake_dos.cpp;
+//   - an entry of FAKE_DOS_CALLS in platform/fake/fake_dos.h, with the form in which its record
+//     shows its arguments, and what the fake answers from its Scenario;
 //   - the probe of the DOS tests, tests/dos/programs/sysprobe.cpp, where the report shows the
 //     answer, and the fuzz targets in tests/fuzz/, which choose it.
 #pragma once

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "address_space.h"
 
 #include <cstdlib>
 #include <cstring>

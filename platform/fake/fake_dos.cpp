@@ -23,9 +23,18 @@ void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third =
 void record_output(Call call, std::string text) { log.push_back({call, 0, 0, 0, std::move(text)}); }
 
 constexpr const char* call_names[] = {
-#define FAKE_DOS_CALL_NAME(name) #name,
+#define FAKE_DOS_CALL_NAME(name, form) #name,
     FAKE_DOS_CALLS(FAKE_DOS_CALL_NAME)
 #undef FAKE_DOS_CALL_NAME
+};
+
+// How a record shows its arguments, by the forms of FAKE_DOS_CALLS.
+enum class Form { bare, value, address, stored };
+
+constexpr Form call_forms[] = {
+#define FAKE_DOS_CALL_FORM(name, form) Form::form,
+    FAKE_DOS_CALLS(FAKE_DOS_CALL_FORM)
+#undef FAKE_DOS_CALL_FORM
 };
 
 } // namespace
@@ -61,28 +70,23 @@ std::optional<uint8_t> next_scenario_key() {
 }
 
 std::string describe(const Event& event) {
+    const char* name = call_name(event.call);
     char buffer[64];
-    switch (event.call) {
-    case Call::peek_word:
-        std::snprintf(buffer, sizeof buffer, "[peek_word %04X:%04X]", event.first, event.second);
-        return buffer;
-    case Call::poke_word:
-        std::snprintf(buffer, sizeof buffer, "[poke_word %04X:%04X=%04X]", event.first,
-                      event.second, event.third);
-        return buffer;
-    case Call::get_interrupt_vector:
-    case Call::set_default_drive:
-    case Call::get_current_directory:
-    case Call::end_program:
-    case Call::get_device_info:
-    case Call::get_input_status:
-    case Call::get_file_position:
-    case Call::write_handle:
-        std::snprintf(buffer, sizeof buffer, "[%s %X]", call_name(event.call), event.first);
-        return buffer;
-    default:
-        return std::string("[") + call_name(event.call) + "]";
+    switch (call_forms[size_t(event.call)]) {
+    case Form::bare:
+        return std::string("[") + name + "]";
+    case Form::value:
+        std::snprintf(buffer, sizeof buffer, "[%s %X]", name, event.first);
+        break;
+    case Form::address:
+        std::snprintf(buffer, sizeof buffer, "[%s %04X:%04X]", name, event.first, event.second);
+        break;
+    case Form::stored:
+        std::snprintf(buffer, sizeof buffer, "[%s %04X:%04X=%04X]", name, event.first, event.second,
+                      event.third);
+        break;
     }
+    return buffer;
 }
 
 } // namespace
@@ -169,9 +173,7 @@ std::string transcript() {
     for (const Event& event : log) {
         if (event.call == Call::display_char || event.call == Call::display_string) {
             text += event.text;
-        } else if (event.call == Call::write_handle) {
-            text += describe(event) + event.text;
-        } else if (event.call == Call::read_key_echo) {
+        } else if (event.call == Call::write_handle || event.call == Call::read_key_echo) {
             text += describe(event) + event.text;
         } else if (event.call != Call::peek_byte) {
             text += describe(event);

@@ -2,7 +2,7 @@
 // written, in order.
 #pragma once
 
-#include "address_space/memory.h"
+#include "address_space.h"
 #include "dos_services.h"
 #include "dos_values.h"
 
@@ -14,38 +14,39 @@
 
 namespace fake {
 
-// Every request the fake records, once: the enum and the names its records print both come
-// from this list.
+// Every request the fake records, once, with how its record shows the arguments: not at all
+// (bare), the first in hexadecimal (value), or a segment and offset (address) and the word stored
+// there (stored). The enum, the names its records print and their forms all come from this list.
 // clang-format off
 #define FAKE_DOS_CALLS(call) \
-    call(display_char) \
-    call(display_string) \
-    call(read_key_echo) \
-    call(read_key_no_echo) \
-    call(get_default_drive) \
-    call(set_default_drive) \
-    call(get_current_directory) \
-    call(get_disk_free_space) \
-    call(get_verify_flag) \
-    call(get_date) \
-    call(get_time) \
-    call(get_version) \
-    call(get_break_flag) \
-    call(get_interrupt_vector) \
-    call(get_country_info) \
-    call(get_device_info) \
-    call(get_input_status) \
-    call(get_file_position) \
-    call(write_handle) \
-    call(end_program) \
-    call(terminate_program) \
-    call(peek_byte) \
-    call(peek_word) \
-    call(poke_word)
+    call(display_char, bare) \
+    call(display_string, bare) \
+    call(read_key_echo, bare) \
+    call(read_key_no_echo, bare) \
+    call(get_default_drive, bare) \
+    call(set_default_drive, value) \
+    call(get_current_directory, value) \
+    call(get_disk_free_space, bare) \
+    call(get_verify_flag, bare) \
+    call(get_date, bare) \
+    call(get_time, bare) \
+    call(get_version, bare) \
+    call(get_break_flag, bare) \
+    call(get_interrupt_vector, value) \
+    call(get_country_info, bare) \
+    call(get_device_info, value) \
+    call(get_input_status, value) \
+    call(get_file_position, value) \
+    call(write_handle, value) \
+    call(end_program, value) \
+    call(terminate_program, bare) \
+    call(peek_byte, address) \
+    call(peek_word, address) \
+    call(poke_word, stored)
 // clang-format on
 
 enum class Call {
-#define FAKE_DOS_CALL_ENUMERATOR(name) name,
+#define FAKE_DOS_CALL_ENUMERATOR(name, form) name,
     FAKE_DOS_CALLS(FAKE_DOS_CALL_ENUMERATOR)
 #undef FAKE_DOS_CALL_ENUMERATOR
 };

@@ -1,7 +1,7 @@
 // The simulated DOS machine of the host build: its memory, its layout and its life cycle.
 #pragma once
 
-#include "address_space/memory.h"
+#include "address_space.h"
 
 #include <cstddef>
 #include <cstdint>
