@@ -1,5 +1,5 @@
 // comrestore: leaves the COM1 and COM2 entries as the record holds them.
-#include "com_ports.h"
+#include "comports.h"
 
 extern "C" const char program_help[] =
     "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\r\n"

@@ -1,5 +1,5 @@
 // comswap: leaves the COM1 and COM2 entries exchanged with respect to the record.
-#include "com_ports.h"
+#include "comports.h"
 
 extern "C" const char program_help[] =
     "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\r\n"

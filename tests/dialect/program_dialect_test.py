@@ -73,7 +73,7 @@ PROBE_LINE = 6
 PROBE = """#include "dialect.h"
 #include "dos_services.h"
 #include "console.h"
-#include "com_ports.h"
+#include "comports.h"
 namespace sysreport {{
 {}
 }}

@@ -15,8 +15,8 @@
 //          other software rewrites the table first, with the next two words; bit 2 gives a
 //          command tail, its length (up to 126) and its bytes after those words
 //   the rest: the text, from the text's address on
-#include "com_ports.h"
 #include "command_tail.h"
+#include "comports.h"
 #include "fake_dos.h"
 #include "fuzz_input.h"
 #include "writer.h"

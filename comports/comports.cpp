@@ -1,4 +1,4 @@
-#include "com_ports.h"
+#include "comports.h"
 
 #include "writer.h"
 

@@ -1,4 +1,4 @@
-#include "com_ports.h"
+#include "comports.h"
 #include "fake_dos.h"
 
 #include <gtest/gtest.h>
