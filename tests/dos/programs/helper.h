@@ -1,6 +1,8 @@
 // What the test helpers need of DOS, written apart from the backend under test so that a fault
 // there cannot hide in both the report and the answers it is checked against. Built by GCC for
 // the 386 and by Open Watcom for the 8086, so it is written in the C++ both take (about C++98).
+// For the same reason the helpers write DOS's and the BIOS's numbers themselves, on purpose,
+// rather than take the names of platform/dos_values.h.
 #pragma once
 
 #include <stdint.h>
