@@ -30,7 +30,13 @@ packages=(
     man-db
     groff-base
     lintian
+    chromium           # the in-browser page's test, which drives it through puppeteer-core
+    seabios            # the BIOS images of the page's PC and of the v86 test bed
 )
+# Node runs v86 for the v86 test bed, and npm fetches it and puppeteer-core for the page; a Node
+# installed otherwise (NodeSource's nodejs brings its own npm) is taken as it is.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 me=$(basename "$0")
 

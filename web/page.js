@@ -1,0 +1,14 @@
+"use strict";
+// The PC of the page: FreeDOS booted from the floppy that holds the tools, on v86's text screen,
+// which takes the keyboard. window.emulator is the machine, for the page's test.
+window.emulator = new V86({
+    wasm_path: "v86.wasm",
+    bios: { url: "seabios.bin" },
+    vga_bios: { url: "vgabios.bin" },
+    fda: { url: "freedos.img" },
+    memory_size: 16 * 1024 * 1024,
+    // COM2 as well as COM1, so that a swap has two ports to exchange.
+    uart1: true,
+    screen_container: document.getElementById("screen"),
+    autostart: true,
+});
