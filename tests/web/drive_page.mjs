@@ -31,7 +31,8 @@ const puppeteer = (await import(pathToFileURL(path.join(packageDir, entry)).href
 function readScreen(page) {
     return page.evaluate(() => {
         const rows = document.querySelector("#screen > div").children;
-        return Array.from(rows, (row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()).join("\n");
+        return Array.from(rows, (row) => row.textContent.replace(/\u00a0/g, " ").trimEnd())
+            .join("\n");
     });
 }
 
@@ -57,7 +58,8 @@ async function waitFor(page, pattern) {
             return screen;
         }
         if (Date.now() > deadline) {
-            throw new Error(`no screen matching /${pattern.source}/ within ${STEP_SECONDS} s; the screen:\n${screen}`);
+            throw new Error(`no screen matching /${pattern.source}/ within ${STEP_SECONDS} s; ` +
+                `the screen:\n${screen}`);
         }
         last = screen;
         await new Promise((resolve) => setTimeout(resolve, POLL_MS));

@@ -9,19 +9,20 @@ v86_boot.mjs beside this module. A: is a writable copy of the floppy holding the
 files given to write() and a generated CONFIG.SYS and AUTOEXEC.BAT; B: is a blank FAT12 floppy for
 the output files, or a copy of the floppy given as drive_b_image. AUTOEXEC.BAT runs the batch
 lines and then QEXIT.COM, the tests' own helper that writes to port F4h: v86 has no device there,
-and the boot script stops the PC when it sees the write and writes both floppies back.
+and the boot script stops the PC when it sees the write and writes both floppies back. The boot
+script also plays COM1's far end, and a printer on LPT1 that acknowledges every byte at once.
 
     session = v86.Session("freedos", floppy, folders, ["SYSREPRT.COM"], node, package, seabios)
     session.run(lines, config_lines=["VERSION=2.0"],
                 serial_ports=2,                         # COM1 03F8h, COM2 02F8h (1 to 4)
                 line=serial_line.SerialLine(b"x"),      # the far end of COM1 (else none)
+                printer=True,                           # LPT1 0378h to a file (else none)
                 timeout=60)
     report = session.read("REPORT.TXT")
 
-v86 has no printer output to a file: the report to PRN is left out here. Without Node, the v86
-package (`cmake --build build --target web` fetches it), SeaBIOS (Debian: seabios), mtools or the
-image the test is skipped with the reason, and fails instead when CI=true. Failures end the test
-through common.fail().
+Without Node, the v86 package (`cmake --build build --target web` fetches it), SeaBIOS (Debian:
+seabios), mtools or the image the test is skipped with the reason, and fails instead when
+CI=true. Failures end the test through common.fail().
 """
 
 import os
@@ -47,6 +48,7 @@ class Session(FloppyPairSession):
 
     exit_helper = EXIT_HELPER
     takes_serial_line = True
+    takes_printer = True
     machine = "v86"
 
     @classmethod
@@ -77,9 +79,9 @@ class Session(FloppyPairSession):
         super().__init__(dos, floppy, folders, programs, drive_b_image,
                          scratch_prefix="v86-test-")
 
-    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None):
+    def _boot(self, drive_a, output_disk, timeout, serial_ports=2, line=None, printer=False):
         command = [self.node, BOOT_SCRIPT, self.package, *self.bios, drive_a, output_disk,
-                   str(serial_ports), str(timeout)]
+                   str(serial_ports), str(timeout), self._printer if printer else "none"]
         completed = self._emulate(command, timeout + SCRIPT_GRACE, "v86", line)
         if completed.returncode == OUT_OF_TIME:
             fail(f"{self.dos.name} under v86 did not reach the end of AUTOEXEC.BAT within "

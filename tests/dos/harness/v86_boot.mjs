@@ -1,10 +1,11 @@
 // One boot of a PC under v86 in Node, for harness/v86.py: the two floppy images are read from
 // their files, the PC runs until a program writes to the exit port (QEXIT.COM), and the images
 // as the PC left them are written back. COM1 is this process's standard input and output, raw;
-// what goes wrong goes to standard error. A boot that outlasts SECONDS ends with status 3 and
-// the text screen on standard error, so that a hang shows where it stopped.
+// what LPT1 prints goes to the file PRINTER ("none": no printer); what goes wrong goes to
+// standard error. A boot that outlasts SECONDS ends with status 3 and the text screen on standard
+// error, so that a hang shows where it stopped.
 //
-//   node v86_boot.mjs V86_PACKAGE_DIR BIOS VGA_BIOS DRIVE_A DRIVE_B SERIAL_PORTS SECONDS
+//   node v86_boot.mjs V86_PACKAGE_DIR BIOS VGA_BIOS DRIVE_A DRIVE_B SERIAL_PORTS SECONDS PRINTER
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -13,13 +14,19 @@ import { pathToFileURL } from "node:url";
 // so the boot listens there itself.
 const EXIT_PORT = 0xf4;
 const OUT_OF_TIME = 3;
-const COM1_LINE_STATUS = 0x3fd;
+// LPT1's control bit that strobes a byte out, and its status: not busy, acknowledge high, on line,
+// no error.
+const STROBE = 0x01;
+const PRINTER_READY = 0xd8;
+const ACKNOWLEDGE = 0x40;
 const ROWS = 25;
 const COLUMNS = 80;
 
-const [packageDir, bios, vgaBios, driveA, driveB, serialPorts, seconds] = process.argv.slice(2);
-if (!seconds) {
-    process.stderr.write("usage: v86_boot.mjs V86_PACKAGE_DIR BIOS VGA_BIOS DRIVE_A DRIVE_B SERIAL_PORTS SECONDS\n");
+const [packageDir, bios, vgaBios, driveA, driveB, serialPorts, seconds, printer] =
+    process.argv.slice(2);
+if (!printer) {
+    process.stderr.write("usage: v86_boot.mjs V86_PACKAGE_DIR BIOS VGA_BIOS DRIVE_A DRIVE_B " +
+        "SERIAL_PORTS SECONDS PRINTER\n");
     process.exit(2);
 }
 const ports = Number(serialPorts);
@@ -36,6 +43,7 @@ function image(file) {
     return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
 }
 
+const printed = [];
 const floppies = [[driveA, image(driveA)], [driveB, image(driveB)]];
 const emulator = new V86({
     wasm_path: path.join(packageDir, "build", "v86.wasm"),
@@ -43,7 +51,6 @@ const emulator = new V86({
     vga_bios: { buffer: image(vgaBios) },
     fda: { buffer: floppies[0][1] },
     fdb: { buffer: floppies[1][1] },
-    boot_order: 0x321,
     memory_size: 16 << 20,
     uart1: ports >= 2,
     uart2: ports >= 3,
@@ -69,30 +76,38 @@ setTimeout(() => {
 emulator.add_listener("serial0-output-byte", (byte) => process.stdout.write(Buffer.from([byte])));
 
 emulator.add_listener("emulator-ready", () => {
-    paceCom1Input();
+    // Only now has COM1 a receiver: what came before waits in the stream until then.
+    process.stdin.on("data", (data) => emulator.serial_send_bytes(0, data));
+    if (printer !== "none") {
+        attachPrinter();
+    }
     emulator.v86.cpu.io.register_write(EXIT_PORT, {}, () => {
         emulator.stop();
         for (const [file, buffer] of floppies) {
             fs.writeFileSync(file, new Uint8Array(buffer));
         }
+        if (printer !== "none") {
+            fs.writeFileSync(printer, Buffer.from(printed));
+        }
         process.stdout.write("", () => process.exit(0));
     });
 });
 
-// What the far end sends COM1 is handed over a byte at a time, when the receiver is empty and a
-// program polls the port's line status, as a terminal held back by flow control would send it:
-// v86 takes bytes the moment they come, and those that come before DOS reads the port are lost
-// as the boot sets the port up.
-function paceCom1Input() {
-    const pending = [];
-    process.stdin.on("data", (data) => pending.push(...data));
-    const uart = emulator.v86.cpu.devices.uart0;
-    const status = emulator.v86.cpu.io.ports[COM1_LINE_STATUS];
-    const readStatus = status.read8;
-    status.read8 = function () {
-        if (pending.length && uart.input.length === 0) {
-            emulator.serial_send_bytes(0, [pending.shift()]);
+// A printer on LPT1: it takes the data lines as the strobe rises and acknowledges at once, a
+// pulse of its acknowledge line, which the port latches until the BIOS reads the status.
+function attachPrinter() {
+    let data = 0;
+    let strobe = 0;
+    emulator.add_listener("parallel0-data-output", (byte) => {
+        data = byte;
+    });
+    emulator.add_listener("parallel0-control-output", (control) => {
+        const next = control & STROBE;
+        if (next && !strobe) {
+            printed.push(data);
+            emulator.bus.send("parallel0-status-input", PRINTER_READY & ~ACKNOWLEDGE);
+            emulator.bus.send("parallel0-status-input", PRINTER_READY);
         }
-        return readStatus.call(this);
-    };
+        strobe = next;
+    });
 }
