@@ -4,6 +4,7 @@ is missing, says so, and fails in one line when it cannot. dpkg-query, apt-get a
 stand-ins that record their calls, so nothing is installed."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -46,7 +47,13 @@ CASES = [
     ("not root, no sudo", "lintian", False, False, False, 1, [],
      [f"{NAME}: cannot install lintian: not root and no sudo; as root run: "
       "apt-get install lintian"], []),
+    ("no Node", "nodejs npm", False, True, False, 0, [f"{NAME}: installing nodejs npm"], [],
+     ["apt-get -q update", "apt-get -q install -y --no-install-recommends nodejs npm"]),
+    ("Node and npm on PATH", "", False, True, False, 0,
+     [f"{NAME}: all {{count}} packages are installed"], [], []),
 ]
+# The programs on PATH in a case besides the stand-ins: a Node installed otherwise than by Debian.
+ON_PATH = {"Node and npm on PATH": ("node", "npm")}
 
 
 def write_program(path, text):
@@ -55,18 +62,22 @@ def write_program(path, text):
     os.chmod(path, 0o755)
 
 
-def package_count(script):
-    """The rows of the script's package table: one package a line between "packages=(" and ")"."""
+def package_count(script, on_path):
+    """The rows of the script's package table, one package a line between "packages=(" and ")",
+    and the packages it adds for a program not on PATH ("command -v P ... || packages+=(X)")."""
     with open(script) as f:
         text = f.read()
     table = text[text.index("packages=(\n") + len("packages=(\n"):]
     table = table[:table.index("\n)\n")]
-    return sum(1 for line in table.splitlines() if line.split("#")[0].strip())
+    rows = sum(1 for line in table.splitlines() if line.split("#")[0].strip())
+    added = re.findall(r"^command -v (\S+) >/dev/null \|\| packages\+=\(\S+\)$", text, re.M)
+    return rows + sum(1 for program in added if program not in on_path)
 
 
 def run_case(script, case):
     name, missing, apt_fails, as_root, sudo, code, out, err, log = case
-    out = [line.format(count=package_count(script)) for line in out]
+    on_path = ON_PATH.get(name, ())
+    out = [line.format(count=package_count(script, on_path)) for line in out]
     if as_root and os.geteuid() != 0:
         return f"{name}: not run, it needs root"
     with tempfile.TemporaryDirectory() as scratch:
@@ -77,6 +88,8 @@ def run_case(script, case):
             os.symlink(shutil.which(tool), os.path.join(tools, tool))
         write_program(os.path.join(tools, "dpkg-query"), DPKG_QUERY)
         write_program(os.path.join(tools, "apt-get"), APT_GET)
+        for program in on_path:
+            write_program(os.path.join(tools, program), "#!/bin/sh\n")
         if sudo:
             write_program(os.path.join(tools, "sudo"), SUDO)
         copy = os.path.join(scratch, NAME)
