@@ -1,7 +1,7 @@
 "use strict";
 // The PC of the page: FreeDOS booted from the floppy that holds the tools, on v86's text screen,
-// which takes the keyboard. window.emulator is the machine, for the page's test.
-window.emulator = new V86({
+// which takes the keyboard.
+const emulator = new V86({
     wasm_path: "v86.wasm",
     bios: { url: "seabios.bin" },
     vga_bios: { url: "vgabios.bin" },
