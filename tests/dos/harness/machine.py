@@ -1,9 +1,9 @@
 """The machines the scenarios run on, and their one interface, Session. A machine is the module of
 this package named after it: dosbox (DOSBox), qemu, bochs and v86 (a PC emulator booting a DOS
 floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session
-class meeting the Session protocol below, with two class methods: add_arguments(parser), the machine's
-own options, and from_arguments(arguments, folders, programs), which makes a session from the
-command line of argument_parser(). Its Session's attributes are all that is said of a machine's
+class meeting the Session protocol below, with two class methods: add_arguments(parser), the
+machine's own options, and from_arguments(arguments, folders, programs), which makes a session
+from the command line of argument_parser(). Its Session's attributes are all that is said of a machine's
 nature: the build's tests read whether it boots and runs 386 code from there too, through
 natures() below.
 
