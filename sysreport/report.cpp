@@ -10,14 +10,6 @@ extern "C" const char program_help[] =
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument, a full disk or any other refusal.\r\n$";
 
-namespace {
-
-PROGRAM_CONSTANT uint8_t incomplete_return_code = 1;
-// To standard error, as standard output is the file that lacks it.
-PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
-
-} // namespace
-
 namespace sysreport {
 
 uint16_t psp_segment;
@@ -55,9 +47,6 @@ void program_entry() {
         put_text(something_wrong);
     }
 
-    if (!output_complete()) {
-        dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
-        dos::end_program(incomplete_return_code);
-    }
+    flush_output();
     dos::terminate_program();
 }
