@@ -148,7 +148,8 @@ template <typename T> FarAddress far_address_of(const T& object) {
 // through end_program or terminate_program; should it return, the backend ends with code 0. A C
 // name, so that the start-ups' assembly can call it by the name it has in the source.
 extern "C" void program_entry();
-// Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. The lines
-// before its synopsis, the one that holds "[/?]", say what the program does and leaves, and the
-// Linux build's --help shows them too; from the synopsis on it says how DOS users type it.
+// Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. Its first
+// line is its DOS name and the version; the lines after it and before its synopsis, the one that
+// holds "[/?]", say what the program does and leaves, and the Linux build's --help shows them too;
+// from the synopsis on it says how DOS users type it.
 extern "C" const char program_help[];

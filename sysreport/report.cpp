@@ -1,9 +1,11 @@
 // The report driver: four pages in a fixed order, a pause after each of the first three.
 #include "command_line.h"
 #include "console.h"
+#include "program_version.h"
 #include "sections.h"
 
 extern "C" const char program_help[] =
+    "SYSREPRT " DOSTOOLS_VERSION "\r\n"
     "Reports on the running DOS system in four pages, pausing between them on the\r\n"
     "screen, and changes nothing.\r\n"
     "SYSREPRT [/?]\r\n"

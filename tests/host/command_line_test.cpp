@@ -2,6 +2,7 @@
 // happens; any other argument is refused in one line. The program code itself never sees it.
 #include "built_programs.h"
 #include "program_help.h"
+#include "program_version.h"
 #include "run_process.h"
 #include "scratch_files.h"
 
