@@ -3,6 +3,9 @@
 #include "dos_values.h"
 
 namespace sysreport {
+
+PROGRAM_CONSTANT Text<sizeof(SOMETHING_WRONG_TEXT)> something_wrong = {SOMETHING_WRONG_TEXT};
+
 namespace {
 
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";

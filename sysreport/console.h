@@ -73,8 +73,10 @@ struct TextRef {
 
 PROGRAM_CONSTANT uint8_t tab = 0x09;
 
-// Written where DOS refuses the current directory or the country record.
-REPORT_TEXT(something_wrong, "Sorry, there is something wrong.$");
+// Written where DOS refuses the current directory or the country record; stored once, in
+// console.cpp, for every source that writes it.
+#define SOMETHING_WRONG_TEXT "Sorry, there is something wrong.$"
+extern const Text<sizeof(SOMETHING_WRONG_TEXT)> something_wrong;
 
 // Every byte of the report goes out through put_char or put_chars.
 void put_char(uint8_t character);
