@@ -122,12 +122,12 @@ uint8_t int21_get_input_status(uint16_t handle);
 
 // INT 21h/AH=40h: AX the bytes written, or 0 when DOS refused (carry set)
 uint16_t int21_write_handle(uint16_t handle, const char* text, uint16_t count);
-#pragma aux int21_write_handle = "mov ah,40h"                                                      \
-                                 "int 21h"                                                         \
-                                 "sbb dx,dx"                                                       \
-                                 "not dx"                                                          \
-                                 "and ax,dx" __parm[__bx][__dx][__cx] __value[__ax]                \
-    __modify[__ax __dx]
+#pragma aux int21_write_handle =                                                                   \
+    "mov ah,40h"                                                                                   \
+    "int 21h"                                                                                      \
+    "sbb dx,dx"                                                                                    \
+    "not dx"                                                                                       \
+    "and ax,dx" __parm[__bx][__dx][__cx] __value[__ax] __modify[__ax __dx]
 
 // INT 21h/AH=4Ch
 void int21_end_program(uint8_t return_code);

@@ -333,7 +333,8 @@ uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
     uint16_t written = count;
     if (handle == standard_output && fake::current.output_room) {
         const auto used = static_cast<uint32_t>(fake::written_to(standard_output).size());
-        const uint32_t room = *fake::current.output_room - std::min(used, *fake::current.output_room);
+        const uint32_t room =
+            *fake::current.output_room - std::min(used, *fake::current.output_room);
         if (room < count) {
             written = fake::current.refused_when_full ? 0 : static_cast<uint16_t>(room);
         }

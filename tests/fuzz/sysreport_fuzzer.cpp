@@ -503,10 +503,10 @@ void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, cons
             actual.emplace_back(event.first, event.second);
         }
     }
-    const bool as_expected =
-        report.ended_short() ? actual.size() <= expected.size() &&
-                           std::equal(actual.begin(), actual.end(), expected.begin())
-                     : actual == expected;
+    const bool as_expected = report.ended_short()
+                                 ? actual.size() <= expected.size() &&
+                                       std::equal(actual.begin(), actual.end(), expected.begin())
+                                 : actual == expected;
     if (!as_expected) {
         fuzz::fail("bytes read other than the environment's up to its end, and the screen's rows",
                    report.context());

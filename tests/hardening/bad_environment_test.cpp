@@ -191,15 +191,16 @@ TEST(BadStandardInput, PageLongerThanTheTerminalPausesWithItsFirstLineOnTheScree
     ASSERT_NE(first_prompt, std::string::npos);
     const size_t start = result.out.rfind("Program Started : ", first_prompt);
     ASSERT_NE(start, std::string::npos);
-    const auto rows_shown = std::count(result.out.begin() + static_cast<ptrdiff_t>(start),
-                                       result.out.begin() + static_cast<ptrdiff_t>(first_prompt),
-                                       '\n') + 1;
+    const auto rows_shown =
+        std::count(result.out.begin() + static_cast<ptrdiff_t>(start),
+                   result.out.begin() + static_cast<ptrdiff_t>(first_prompt), '\n') +
+        1;
     EXPECT_EQ(rows_shown, rows);
     EXPECT_EQ(result.out.compare(first_prompt, prompt.size() + 3, prompt + "a\n\t"), 0)
         << result.out.substr(first_prompt, 80);
-    EXPECT_EQ(count_of(result.out, prompt + "b" + std::string(rows, '\n') +
-                                       "Current logged drive is"),
-              1u);
+    EXPECT_EQ(
+        count_of(result.out, prompt + "b" + std::string(rows, '\n') + "Current logged drive is"),
+        1u);
 }
 
 // Arrow and function keys send escape sequences of several bytes, and a character outside ASCII

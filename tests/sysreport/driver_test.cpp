@@ -305,8 +305,8 @@ TEST(ReportDriver, AWriteThatFallsShortEndsWithTheDiskFullMessage) {
     std::string big_page_one = page_one;
     big_page_one.replace(big_page_one.find("0F00H"), 5, "2000H");
     big_page_one.replace(big_page_one.find("PROMPT=$P$G"), 11, std::string(0xFFF0, 'A'));
-    const std::string big_report = big_page_one + "\r\n" + page_two + "\r\n" + page_three +
-                                   "\r\n" + country_heading + country_lines;
+    const std::string big_report = big_page_one + "\r\n" + page_two + "\r\n" + page_three + "\r\n" +
+                                   country_heading + country_lines;
     const auto small = static_cast<uint32_t>(whole_report_straight_through.size());
     const auto big = static_cast<uint32_t>(big_report.size());
     const struct {
@@ -393,15 +393,18 @@ TEST(ReportDriver, APageLongerThanTheScreenPausesAsItFills) {
     for (const auto& c : cases) {
         fake::Scenario scenario;
         scenario.standard_output = c.standard_output;
-        scenario.standard_input = c.standard_output == fake::disk_file ? fake::keyboard_and_screen
-                                                                       : c.standard_output;
+        scenario.standard_input =
+            c.standard_output == fake::disk_file ? fake::keyboard_and_screen : c.standard_output;
         machine("0123456789", scenario);
         fake::memory().write_byte(0x0040, 0x0084, c.rows_less_one);
         std::string block;
-        std::vector<std::string> lines = {"Program Started : Wed Mar 8, 1995     9:5:3.07", "",
+        std::vector<std::string> lines = {"Program Started : Wed Mar 8, 1995     9:5:3.07",
+                                          "",
                                           "Program Segment Address is at          : 1000H",
-                                          "Environment Space begins at            : 0F00H", "",
-                                          "Environment Space contains:", ""};
+                                          "Environment Space begins at            : 0F00H",
+                                          "",
+                                          "Environment Space contains:",
+                                          ""};
         for (int i = 0; i < c.strings; ++i) {
             const std::string string = "S" + std::to_string(i) + "=" + std::to_string(i);
             block += string + '\0';
