@@ -10,6 +10,10 @@ include(GNUInstallDirs)
 set(placeholder_maintainer "Placeholder until a release names its maintainer <release-maintainer@dostools.invalid>")
 set(DOSTOOLS_MAINTAINER "${placeholder_maintainer}"
     CACHE STRING "Maintainer named by the Debian and FreeDOS packages, as Name <address>")
+# Where a release is published, for the LSM record's Primary-site: unset until a release says.
+set(unset_primary_site "Unset until a release names the site it is published at")
+set(DOSTOOLS_PRIMARY_SITE "${unset_primary_site}"
+    CACHE STRING "Primary-site of the FreeDOS package's LSM record, as host and folder")
 
 set(host_programs ${DOS_PROGRAMS})
 list(GET host_programs -1 host_programs_last)
@@ -149,6 +153,22 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS dosbox)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
 
+# The data diskette's boot sector, from dist/boot_sector.s with Debian's binutils: 512 bytes of
+# 16-bit code linked for 0000:7C00, the format step's parameters left for mformat to fill.
+find_program(BOOT_SECTOR_ASSEMBLER as REQUIRED)
+find_program(BOOT_SECTOR_LINKER ld REQUIRED)
+set(boot_sector ${CMAKE_BINARY_DIR}/boot_sector/boot_sector.bin)
+add_custom_command(OUTPUT ${boot_sector}
+                   COMMAND ${BOOT_SECTOR_ASSEMBLER} --32 -o boot_sector.o
+                           ${PROJECT_SOURCE_DIR}/dist/boot_sector.s
+                   COMMAND ${BOOT_SECTOR_LINKER} -m elf_i386 -Ttext=0x7C00 --oformat binary
+                           -e _start -o ${boot_sector} boot_sector.o
+                   DEPENDS ${PROJECT_SOURCE_DIR}/dist/boot_sector.s
+                   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/boot_sector
+                   COMMENT "Assembling the data diskette's boot sector" VERBATIM)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/boot_sector)
+add_custom_target(boot_sector ALL DEPENDS ${boot_sector})
+
 # Everything the dist script needs, in a file of its own so that a test can run the script over
 # another source tree or into another folder by setting some of these first.
 set(dist_settings ${CMAKE_BINARY_DIR}/dist_settings.cmake)
@@ -164,4 +184,4 @@ endfunction()
 
 add_dist_target(dos_zip dos_zip)
 add_dist_target(dist freedos floppy deb dos_zip)
-add_dependencies(dist changelog ${host_programs})
+add_dependencies(dist changelog boot_sector ${host_programs})

@@ -1,7 +1,7 @@
 # Makes the distribution files in OUT_DIR from the built programs. Run with -P, SETTINGS (the
 # dist_settings.cmake of a build tree) and ARTIFACTS, a list of:
 #   freedos   dostools.zip, the FreeDOS package, with the sources as committed
-#   floppy    dostools.img, a 1.44 MB data diskette
+#   floppy    dostools.img, a 1.44 MB data diskette, whose boot sector says it holds no system
 #   deb       dostools_<version>_<architecture>.deb, the host build, by cpack
 #   dos_zip   dostools-dos.zip, the DOS files on their own
 # Every date in them is one moment: SOURCE_DATE_EPOCH when set, else the time of the commit,
@@ -120,6 +120,10 @@ if(DOSTOOLS_MAINTAINER STREQUAL PLACEHOLDER_MAINTAINER AND ("freedos" IN_LIST AR
     message("dist: the packages name the placeholder maintainer ${DOSTOOLS_MAINTAINER}; a release "
             "configures with -DDOSTOOLS_MAINTAINER=\"Name <address>\"")
 endif()
+if(DOSTOOLS_PRIMARY_SITE STREQUAL UNSET_PRIMARY_SITE AND "freedos" IN_LIST ARTIFACTS)
+    message("dist: the LSM record's Primary-site is unset, \"${DOSTOOLS_PRIMARY_SITE}\"; a "
+            "release configures with -DDOSTOOLS_PRIMARY_SITE=\"host folder\"")
+endif()
 if(DOS_SHIPPED_BUILD STREQUAL "dos386")
     message("dist: the DOS files are the 386 build, which needs a 386: Open Watcom was not found; "
             "for the 8086 build, which runs on every PC, ${OPEN_WATCOM_INSTALL_HINT}")
@@ -183,7 +187,8 @@ function(make_dos_zip)
     make_zip(${OUT_DIR}/${PROJECT_NAME}-dos.zip ${WORK_DIR}/dos ${com_names} README.TXT LICENSE.TXT)
 endfunction()
 
-# A 1.44 MB FAT12 data diskette. mformat takes the serial number as given, or else makes one up.
+# A 1.44 MB FAT12 data diskette, whose boot sector says so. mformat takes the serial number as
+# given, or else makes one up, and writes the diskette's parameters into the boot sector.
 function(make_floppy)
     require_tool(MFORMAT_COMMAND mformat mtools)
     require_tool(MCOPY_COMMAND mcopy mtools)
@@ -195,7 +200,8 @@ function(make_floppy)
     set(ENV{MTOOLSRC} ${WORK_DIR}/mtoolsrc)
     math(EXPR serial "${epoch} & 0xFFFFFFFF" OUTPUT_FORMAT HEXADECIMAL)
     string(REGEX REPLACE "^0x" "" serial ${serial})
-    run(${WORK_DIR} ${MFORMAT_COMMAND} -C -f 1440 -v ${package_id} -N ${serial} -i ${image} ::)
+    run(${WORK_DIR} ${MFORMAT_COMMAND} -C -f 1440 -v ${package_id} -N ${serial} -B ${BOOT_SECTOR}
+        -i ${image} ::)
     set(files ${com_names} README.TXT LICENSE.TXT)
     list(SORT files)
     list(TRANSFORM files PREPEND ${WORK_DIR}/floppy/)

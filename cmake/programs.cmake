@@ -7,6 +7,16 @@
 # margin falls below 256 bytes.
 set(DOS_STACK_RESERVE 512)
 
+# The project's version, from project() alone, as the header program_version.h in this folder,
+# for the programs' help and whatever else names the version.
+set(PROGRAM_VERSION_DIR ${PROJECT_BINARY_DIR}/program_version)
+file(CONFIGURE OUTPUT ${PROGRAM_VERSION_DIR}/program_version.h
+     CONTENT "// Written by the configure step from the project's version.
+#pragma once
+
+#define DOSTOOLS_VERSION \"@PROJECT_VERSION@\"
+" @ONLY)
+
 add_library(project_warnings INTERFACE)
 # Program code is built by Open Watcom in the 8086 build, by GCC everywhere else.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "OpenWatcom")

@@ -16,8 +16,9 @@ list(TRANSFORM dos_program_files PREPEND "${dos_com_dir}/" OUTPUT_VARIABLE dos_c
 # Every test bed runs the shipped build; the 8086 machine, which only a user can install, is not
 # claimed. README.TXT, the manual pages and the Debian package's description take the beds, and
 # what is only expected, from here.
-set(DOS_TESTED_ON "DOSBox, and on FreeDOS and Enhanced DR-DOS under QEMU (SeaBIOS) and under \
-Bochs (its own BIOS)")
+set(DOS_TESTED_ON "DOSBox, where a swap reaches the BIOS and the programs that read the table \
+but not DOSBox's own COM1 and COM2 devices, which drive its ports directly; and on FreeDOS and \
+Enhanced DR-DOS under QEMU (SeaBIOS) and under Bochs (its own BIOS)")
 set(DOS_EXPECTED_ON "MS-DOS, PC DOS and other DOS versions from 2.0 on, and on real PCs")
 set(dos_testing "The DOS programs were tested on ${DOS_TESTED_ON}. They are expected to work on \
 ${DOS_EXPECTED_ON}, which were not tested.")

@@ -1,7 +1,9 @@
 // comrestore: leaves the COM1 and COM2 entries as the record holds them.
 #include "comports.h"
+#include "program_version.h"
 
 extern "C" const char program_help[] =
+    "COMRESTR " DOSTOOLS_VERSION "\r\n"
     "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\r\n"
     "run of COMSWAP or COMRESTR since the machine started recorded them.\r\n"
     "COMRESTR [/?]\r\n"

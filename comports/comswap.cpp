@@ -1,10 +1,12 @@
 // comswap: leaves the COM1 and COM2 entries exchanged with respect to the record.
 #include "comports.h"
+#include "program_version.h"
 
 extern "C" const char program_help[] =
-    "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\r\n"
-    "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\r\n"
-    "either since the machine started records the two addresses.\r\n"
+    "COMSWAP " DOSTOOLS_VERSION "\r\n"
+    "Exchanges the COM1 and COM2 port addresses in the BIOS data area, and keeps\r\n"
+    "them so when run again; COMRESTR puts them back. IRQs stay as they are. The\r\n"
+    "first run of either since the machine started records the two addresses.\r\n"
     "COMSWAP [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument or any other refusal.\r\n$";

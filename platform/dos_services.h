@@ -120,12 +120,9 @@ bool get_device_info(uint16_t handle, uint16_t& info);
 // INT 21h/4406h: 0 when a file is at its end or a device has no character ready, FFh otherwise
 // and where DOS refuses (carry set), so that a caller reads as it would without asking
 uint8_t get_input_status(uint16_t handle);
-// INT 21h/4201h with a distance of 0: where the next byte written to the handle goes; false when
-// DOS refuses (carry set), as it does for a device
-bool get_file_position(uint16_t handle, uint32_t& position);
-// INT 21h/40h: count bytes to a handle, for a message that must not go where standard output
-// goes; what DOS answers is not looked at
-void write_handle(uint16_t handle, const char* text, uint16_t count);
+// INT 21h/40h: count bytes to a handle; answers how many DOS wrote, fewer than count on a full
+// disk, and 0 where DOS refuses (carry set). A count of 0 would cut a file short there.
+uint16_t write_handle(uint16_t handle, const char* text, uint16_t count);
 // INT 21h/4Ch
 PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0
@@ -151,7 +148,8 @@ template <typename T> FarAddress far_address_of(const T& object) {
 // through end_program or terminate_program; should it return, the backend ends with code 0. A C
 // name, so that the start-ups' assembly can call it by the name it has in the source.
 extern "C" void program_entry();
-// Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. The lines
-// before its synopsis, the one that holds "[/?]", say what the program does and leaves, and the
-// Linux build's --help shows them too; from the synopsis on it says how DOS users type it.
+// Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. Its first
+// line is its DOS name and the version; the lines after it and before its synopsis, the one that
+// holds "[/?]", say what the program does and leaves, and the Linux build's --help shows them too;
+// from the synopsis on it says how DOS users type it.
 extern "C" const char program_help[];

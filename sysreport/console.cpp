@@ -3,6 +3,9 @@
 #include "dos_values.h"
 
 namespace sysreport {
+
+PROGRAM_CONSTANT Text<sizeof(SOMETHING_WRONG_TEXT)> something_wrong = {SOMETHING_WRONG_TEXT};
+
 namespace {
 
 PROGRAM_CONSTANT char hex_digits[] = "0123456789ABCDEF";
@@ -15,18 +18,22 @@ PROGRAM_CONSTANT uint8_t most_screen_rows = 60; // VGA's tallest text modes
 
 bool pausing;
 bool input_from_file;
-bool output_to_file;
 uint8_t screen_rows;
-uint32_t output_start;
-uint16_t bytes_written;
+// On the console a page longer than the screen pauses as each screenful fills: a line end written
+// with the cursor on the last row would scroll the page's first line, or the last prompt, off the
+// top. lines_shown counts the line ends since then.
+bool pausing_when_full;
+uint8_t lines_shown;
 
-uint16_t text_length(const char* text) {
-    uint16_t length = 0;
-    while (text[length] != '$') {
-        ++length;
-    }
-    return length;
-}
+// The report goes out in blocks, each by one write of DOS, as a device that takes a while to
+// answer each request (a serial port, a missing printer) makes one wait per block, not per byte.
+PROGRAM_CONSTANT uint16_t output_block_size = 128;
+char output_block[output_block_size];
+uint16_t output_held;
+
+PROGRAM_CONSTANT uint8_t incomplete_return_code = 1;
+// To standard error, as standard output is where the bytes were lost.
+PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
 
 bool is_console_output(uint16_t info) {
     return (info & (dos::device_character | dos::device_console_output | dos::device_null)) ==
@@ -68,18 +75,59 @@ REPORT_TEXT(pause_prompt, "Press any key to continue.....$");
 REPORT_TEXT(on_answer, "ON\r\n$");
 REPORT_TEXT(off_answer, "OFF\r\n$");
 
+void hold_byte(uint8_t character) {
+    output_block[output_held++] = static_cast<char>(character);
+    if (output_held == output_block_size) {
+        flush_output();
+    }
+}
+
+// Any key, typed early or not, goes on, and type-ahead is left alone. DOS gives an extended key
+// (an arrow, a function key) as a 0 and then its scan code: the scan code is the same key's, so
+// it is read too, unechoed, and the next pause waits for a key of its own.
+void wait_for_key() {
+    put_text(pause_prompt);
+    flush_output();
+    if (!input_at_end() && dos::read_key_echo() == 0 && !input_at_end()) {
+        dos::read_key_no_echo();
+    }
+}
+
+// The prompt on the last row; after the key the page goes on under it, as nothing is cleared.
+void pause_on_full_screen() {
+    lines_shown = 0;
+    wait_for_key();
+    new_line();
+}
+
 } // namespace
 
 void put_char(uint8_t character) {
-    dos::display_char(character);
-    ++bytes_written;
+    if (pausing_when_full && lines_shown == screen_rows - 1) {
+        pause_on_full_screen();
+    }
+    hold_byte(character);
+    lines_shown = static_cast<uint8_t>(lines_shown + (character == '\n'));
 }
 
 uint16_t put_chars(const char* text) {
-    dos::display_string(text);
-    const uint16_t length = text_length(text);
-    bytes_written += length;
+    uint16_t length = 0;
+    for (; text[length] != '$'; ++length) {
+        put_char(static_cast<uint8_t>(text[length]));
+    }
     return length;
+}
+
+// A write of DOS that takes fewer bytes than it was given, or refuses them, ends the report: a
+// full disk, or a device that failed. Nothing is written for an empty block, as a write of no
+// bytes would cut a file short at its position.
+void flush_output() {
+    const uint16_t count = output_held;
+    output_held = 0;
+    if (count != 0 && dos::write_handle(dos::standard_output, output_block, count) != count) {
+        dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
+        dos::end_program(incomplete_return_code);
+    }
 }
 
 void put_label_text(const char* text) { put_chars(&label_padding.chars[put_chars(text)]); }
@@ -137,46 +185,34 @@ bool find_standard_output() {
         device_info(dos::standard_output, dos::device_character | dos::device_console_output);
     const uint16_t input = device_info(dos::standard_input, 0);
     input_from_file = (input & dos::device_character) == 0;
-    output_to_file = (output & dos::device_character) == 0 &&
-                     dos::get_file_position(dos::standard_output, output_start);
-    bytes_written = 0;
     screen_rows = usual_screen_rows;
     pausing = is_same_terminal(input, output);
-    if (is_console_output(output)) {
+    pausing_when_full = is_console_output(output);
+    if (pausing_when_full) {
         pausing = true;
         screen_rows = console_rows();
     }
     return pausing;
 }
 
+// Its line ends scroll the screen clear and are no page's.
 void scroll_clear() {
     for (uint8_t line = 0; line < screen_rows; ++line) {
-        new_line();
+        hold_byte('\r');
+        hold_byte('\n');
     }
+    lines_shown = 0;
 }
 
-// Any key, typed early or not, goes on, and type-ahead is left alone. DOS gives an extended key
-// (an arrow, a function key) as a 0 and then its scan code: the scan code is the same key's, so
-// it is read too, unechoed, and the next pause waits for a key of its own.
+// The prompt takes the last row whatever the page left there.
 void pause_page() {
     new_line();
     if (!pausing) {
         return;
     }
-    put_text(pause_prompt);
-    if (!input_at_end() && dos::read_key_echo() == 0 && !input_at_end()) {
-        dos::read_key_no_echo();
-    }
+    lines_shown = 0;
+    wait_for_key();
     scroll_clear();
-}
-
-// Some DOSes write a tab to a file as the blanks up to the next tab stop, so the file may hold more
-// bytes than the report wrote, but never fewer unless they were lost. A report is shorter than
-// 64 KiB, as an environment is at most 32 KiB, so 16 bits count it.
-bool output_complete() {
-    uint32_t end;
-    return !output_to_file || !dos::get_file_position(dos::standard_output, end) ||
-           static_cast<uint16_t>(end - output_start) >= bytes_written;
 }
 
 void put_hex_word_h(uint16_t value) {

@@ -1,4 +1,5 @@
-// Console output of the report: every byte goes out through display_char or display_string.
+// Console output of the report: every byte is collected here and goes out to standard output in
+// blocks, through write_handle.
 #pragma once
 
 #include "dialect.h"
@@ -72,12 +73,14 @@ struct TextRef {
 
 PROGRAM_CONSTANT uint8_t tab = 0x09;
 
-// Written where DOS refuses the current directory or the country record.
-REPORT_TEXT(something_wrong, "Sorry, there is something wrong.$");
+// Written where DOS refuses the current directory or the country record; stored once, in
+// console.cpp, for every source that writes it.
+#define SOMETHING_WRONG_TEXT "Sorry, there is something wrong.$"
+extern const Text<sizeof(SOMETHING_WRONG_TEXT)> something_wrong;
 
-// Every byte of the report goes out through put_char or put_chars, which count them.
+// Every byte of the report goes out through put_char or put_chars.
 void put_char(uint8_t character);
-// A text's characters ahead of its '$', by one display_string; gives back how many they are.
+// A text's characters ahead of its '$'; gives back how many they are.
 uint16_t put_chars(const char* text);
 template <size_t N> inline void put_text(const Text<N>& text) { put_chars(text.chars); }
 inline void put_text(TextRef text) { put_chars(text.chars); }
@@ -100,19 +103,20 @@ void put_hex_word(uint16_t value);
 void put_dec_byte(uint8_t value);
 void put_dec_word(uint16_t value);
 // Asks DOS where standard output goes, before anything is written, and keeps the answer for
-// scroll_clear, pause_page and output_complete. True where someone reads the report as it is
+// scroll_clear and pause_page. True where someone reads the report as it is
 // written and can answer a pause: on the console, or on a terminal that is both standard input
 // and output (CTTY COM1). Only there does the report clear the screen and pause; to a printer,
 // any other device, a file, a pipe or NUL it writes neither the clearing lines nor the prompts,
-// and reads no key.
+// and reads no key. On the console alone, a page longer than the screen also pauses, with the same
+// prompt, each time the screen is full, and goes on without clearing it.
 bool find_standard_output();
 // As many line ends as the screen has rows, once find_standard_output has looked: those the EGA
 // or VGA BIOS keeps on the console, else 25.
 void scroll_clear();
 void pause_page();
-// False when standard output is a file that holds fewer bytes than the report wrote to it, as on
-// a full disk; true wherever DOS cannot tell.
-bool output_complete();
+// Writes what is collected. Where DOS writes fewer bytes than it was given, as on a full disk, or
+// refuses them, the report ends there with a message on standard error and return code 1.
+void flush_output();
 
 // A byte count of up to 48 bits: a cluster of up to 32 bits times a 16-bit count, kept in words
 // so that 16-bit code needs no 64-bit arithmetic.

@@ -1,22 +1,16 @@
 // The report driver: four pages in a fixed order, a pause after each of the first three.
 #include "command_line.h"
 #include "console.h"
+#include "program_version.h"
 #include "sections.h"
 
 extern "C" const char program_help[] =
+    "SYSREPRT " DOSTOOLS_VERSION "\r\n"
     "Reports on the running DOS system in four pages, pausing between them on the\r\n"
     "screen, and changes nothing.\r\n"
     "SYSREPRT [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument, a full disk or any other refusal.\r\n$";
-
-namespace {
-
-PROGRAM_CONSTANT uint8_t incomplete_return_code = 1;
-// To standard error, as standard output is the file that lacks it.
-PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
-
-} // namespace
 
 namespace sysreport {
 
@@ -55,9 +49,6 @@ void program_entry() {
         put_text(something_wrong);
     }
 
-    if (!output_complete()) {
-        dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
-        dos::end_program(incomplete_return_code);
-    }
+    flush_output();
     dos::terminate_program();
 }

@@ -228,26 +228,20 @@ uint8_t get_input_status(uint16_t handle) {
     return low_byte(ax);
 }
 
-// INT 21h/AX=4201h
-bool get_file_position(uint16_t handle, uint32_t& position) {
-    bool refused;
-    uint16_t ax;
-    uint16_t dx = 0; // the distance's low word, then the position's high word
-    asm volatile("movw $0x4201, %%ax\n\t"
-                 "callw dos_int21"
-                 : "=@ccc"(refused), "=a"(ax), "+d"(dx)
-                 : "b"(handle), "c"(uint16_t{0}));
-    position = static_cast<uint32_t>(dx) << 16 | ax;
-    return !refused;
-}
-
 // INT 21h/AH=40h
-void write_handle(uint16_t handle, const char* text, uint16_t count) {
+uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
+    uint16_t ax;
+    uint16_t dx = offset_of(text);
+    // A refusal (carry set) gives 0 rather than DOS's error code.
     asm volatile("movb $0x40, %%ah\n\t"
-                 "callw dos_int21"
-                 :
-                 : "b"(handle), "c"(count), "d"(offset_of(text))
-                 : "ax", "memory");
+                 "callw dos_int21\n\t"
+                 "sbbw %%dx, %%dx\n\t"
+                 "notw %%dx\n\t"
+                 "andw %%dx, %%ax"
+                 : "=a"(ax), "+d"(dx)
+                 : "b"(handle), "c"(count)
+                 : "cc", "memory");
+    return ax;
 }
 
 // INT 21h/AH=4Ch

@@ -120,22 +120,14 @@ uint8_t int21_get_input_status(uint16_t handle);
                                      "sbb ah,ah"                                                   \
                                      "or al,ah" __parm[__bx] __value[__al] __modify[__ax]
 
-// INT 21h/AX=4201h, CX:DX 0: DX:AX the position, stored; AX 0 when DOS gave it, FFFFh when it
-// refused (carry set)
-uint16_t int21_get_file_position(uint16_t handle, uint32_t* position);
-#pragma aux int21_get_file_position =                                                              \
-    "mov ax,4201h"                                                                                 \
-    "xor cx,cx"                                                                                    \
-    "xor dx,dx"                                                                                    \
+// INT 21h/AH=40h: AX the bytes written, or 0 when DOS refused (carry set)
+uint16_t int21_write_handle(uint16_t handle, const char* text, uint16_t count);
+#pragma aux int21_write_handle =                                                                   \
+    "mov ah,40h"                                                                                   \
     "int 21h"                                                                                      \
-    "mov [si],ax"                                                                                  \
-    "mov [si+2],dx"                                                                                \
-    "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __cx __dx]
-
-// INT 21h/AH=40h
-void int21_write_handle(uint16_t handle, const char* text, uint16_t count);
-#pragma aux int21_write_handle = "mov ah,40h"                                                      \
-                                 "int 21h" __parm[__bx][__dx][__cx] __modify[__ax]
+    "sbb dx,dx"                                                                                    \
+    "not dx"                                                                                       \
+    "and ax,dx" __parm[__bx][__dx][__cx] __value[__ax] __modify[__ax __dx]
 
 // INT 21h/AH=4Ch
 void int21_end_program(uint8_t return_code);
@@ -205,12 +197,8 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
 
 uint8_t get_input_status(uint16_t handle) { return int21_get_input_status(handle); }
 
-bool get_file_position(uint16_t handle, uint32_t& position) {
-    return int21_get_file_position(handle, &position) == 0;
-}
-
-void write_handle(uint16_t handle, const char* text, uint16_t count) {
-    int21_write_handle(handle, text, count);
+uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
+    return int21_write_handle(handle, text, count);
 }
 
 void end_program(uint8_t return_code) { int21_end_program(return_code); }

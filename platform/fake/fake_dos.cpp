@@ -15,8 +15,16 @@ size_t next_key = 0;
 
 std::jmp_buf* program_end = nullptr;
 Ending ending;
+void (*pending_output_flush)() = nullptr;
+
+void settle() {
+    if (pending_output_flush) {
+        pending_output_flush();
+    }
+}
 
 void record(Call call, uint32_t first = 0, uint32_t second = 0, uint32_t third = 0) {
+    settle();
     log.push_back({call, first, second, third, {}});
 }
 
@@ -111,7 +119,10 @@ void reset(const Scenario& scenario) {
     log.clear();
     next_key = 0;
     ending = {};
+    pending_output_flush = nullptr;
 }
+
+void flush_before_requests(void (*flush)()) { pending_output_flush = flush; }
 
 address_space::Memory& memory() { return fake_memory; }
 
@@ -126,7 +137,10 @@ Ending run_program() {
     return ending;
 }
 
-const std::vector<Event>& events() { return log; }
+const std::vector<Event>& events() {
+    settle();
+    return log;
+}
 
 namespace {
 
@@ -142,15 +156,6 @@ std::string written_to(uint16_t handle) {
     return text;
 }
 
-// Where standard output's file stands: its start and the bytes written that fitted on the disk.
-uint32_t output_file_position() {
-    const auto written =
-        static_cast<uint32_t>(written_to(dos::standard_output).size()) + current.added_bytes;
-    return current.output_position + std::min(written, current.disk_room.value_or(written));
-}
-
-bool is_device(uint16_t info) { return (info & dos::device_character) != 0; }
-
 std::optional<uint16_t> device_info(uint16_t handle) {
     switch (handle) {
     case dos::standard_input:
@@ -164,14 +169,24 @@ std::optional<uint16_t> device_info(uint16_t handle) {
 
 } // namespace
 
-std::string output() { return written_to(dos::standard_output); }
+std::string output() {
+    settle();
+    return written_to(dos::standard_output);
+}
 
-std::string error_output() { return written_to(dos::standard_error); }
+std::string error_output() {
+    settle();
+    return written_to(dos::standard_error);
+}
 
 std::string transcript() {
+    settle();
     std::string text;
     for (const Event& event : log) {
-        if (event.call == Call::display_char || event.call == Call::display_string) {
+        const bool to_output =
+            event.call == Call::display_char || event.call == Call::display_string ||
+            (event.call == Call::write_handle && event.first == dos::standard_output);
+        if (to_output) {
             text += event.text;
         } else if (event.call == Call::write_handle || event.call == Call::read_key_echo) {
             text += describe(event) + event.text;
@@ -183,6 +198,7 @@ std::string transcript() {
 }
 
 size_t count(Call call) {
+    settle();
     size_t n = 0;
     for (const Event& event : log) {
         n += event.call == call;
@@ -214,6 +230,7 @@ void display_string(const char* text) {
 
 // DOS's echo is part of the output.
 uint8_t read_key_echo() {
+    fake::settle();
     const std::optional<uint8_t> key = fake::next_scenario_key();
     if (!key) {
         fake::record(Call::read_key_echo);
@@ -311,19 +328,19 @@ uint8_t get_input_status(uint16_t handle) {
     return fake::next_key < fake::current.keys.size() ? 0xFF : 0x00;
 }
 
-// Only standard output has a file behind it, and only when its device word says so.
-bool get_file_position(uint16_t handle, uint32_t& position) {
-    fake::record(Call::get_file_position, handle);
-    const std::optional<uint16_t> info = fake::device_info(handle);
-    if (handle != standard_output || !info || fake::is_device(*info)) {
-        return false;
+// Standard output takes what its room still holds; other handles take every byte.
+uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
+    uint16_t written = count;
+    if (handle == standard_output && fake::current.output_room) {
+        const auto used = static_cast<uint32_t>(fake::written_to(standard_output).size());
+        const uint32_t room =
+            *fake::current.output_room - std::min(used, *fake::current.output_room);
+        if (room < count) {
+            written = fake::current.refused_when_full ? 0 : static_cast<uint16_t>(room);
+        }
     }
-    position = fake::output_file_position();
-    return true;
-}
-
-void write_handle(uint16_t handle, const char* text, uint16_t count) {
-    fake::log.push_back({Call::write_handle, handle, count, 0, std::string(text, count)});
+    fake::log.push_back({Call::write_handle, handle, count, 0, std::string(text, written)});
+    return written;
 }
 
 void end_program(uint8_t return_code) { fake::finish(Call::end_program, return_code); }

@@ -36,7 +36,6 @@ namespace fake {
     call(get_country_info, bare) \
     call(get_device_info, value) \
     call(get_input_status, value) \
-    call(get_file_position, value) \
     call(write_handle, value) \
     call(end_program, value) \
     call(terminate_program, bare) \
@@ -94,13 +93,11 @@ struct Scenario {
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
     std::optional<uint16_t> standard_output = keyboard_and_screen;
     std::optional<uint16_t> standard_input = keyboard_and_screen;
-    // Standard output as a file: where it stands when the program starts, and how many bytes the
-    // disk takes before it is full (none: no limit). The position after a write counts only the
-    // bytes that fitted.
-    uint32_t output_position = 0;
-    std::optional<uint32_t> disk_room;
-    // Bytes DOS adds of its own, as one that writes a tab to a file as blanks does.
-    uint32_t added_bytes = 0;
+    // How many bytes standard output takes (none: no limit), as a disk that fills or a device
+    // that stops taking them: the write that passes it writes what still fits, and answers so,
+    // or is refused outright where the scenario says.
+    std::optional<uint32_t> output_room;
+    bool refused_when_full = false;
 };
 
 // A directory answer holding the given path and its NUL.
@@ -110,6 +107,10 @@ dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInf
 
 // Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
 void reset(const Scenario& scenario = {});
+// Until the next reset, calls flush before each request but a write, and before the record is
+// read: for a test of code that collects its output and writes it in blocks, so that the record
+// shows each byte among the requests where the code produced it.
+void flush_before_requests(void (*flush)());
 
 // The longest command tail DOS copies into the program segment prefix, ahead of its CR.
 constexpr size_t longest_command_tail = 126;
@@ -133,7 +134,8 @@ const std::vector<Event>& events();
 std::string output();
 // Every byte written to standard error, in order.
 std::string error_output();
-// The output with each request other than a byte read marked in it, e.g. "[get_date]".
+// The output with each request other than a byte read or a write to standard output marked in
+// it, e.g. "[get_date]".
 std::string transcript();
 // How many requests of one kind were made.
 size_t count(Call call);

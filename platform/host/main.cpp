@@ -8,6 +8,7 @@
 #include "standard_streams.h"
 
 #include "dos_services.h"
+#include "program_version.h"
 
 #include <climits>
 #include <cstdio>
@@ -35,11 +36,13 @@ void write_out(const char* text, size_t size) {
 
 void print(const char* text) { write_out(text, std::strlen(text)); }
 
-// The lines of the program's help ahead of its DOS synopsis, the first that holds "[/?]", in
-// Linux's line ends.
+// The lines of the program's help after its DOS title and ahead of its DOS synopsis, the first
+// that holds "[/?]", in Linux's line ends.
 void print_description() {
     constexpr char synopsis_mark[] = "[/?]";
-    for (const char* line = program_help; *line != '\0' && *line != '$';) {
+    const char* title_end = std::strchr(program_help, '\n');
+    for (const char* line = title_end ? title_end + 1 : program_help;
+         *line != '\0' && *line != '$';) {
         const char* end = line + std::strcspn(line, "\n$");
         if (std::string_view(line, static_cast<size_t>(end - line)).find(synopsis_mark) !=
             std::string_view::npos) {

@@ -28,8 +28,6 @@ namespace {
 char pending_output[1 << 16];
 size_t pending_size = 0;
 LineEnds line_ends;
-// The DOS bytes the program has written to standard output, CRs included, which Linux text drops.
-uint32_t dos_bytes_written = 0;
 
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_is_raw = 0;
@@ -90,7 +88,6 @@ void write_held_output() {
 }
 
 void buffer(const char* data, size_t size) {
-    dos_bytes_written += static_cast<uint32_t>(size);
     while (size > 0) {
         // Each byte mapped may bring a held CR with it.
         if (sizeof pending_output - pending_size < 2) {
@@ -394,38 +391,16 @@ uint8_t get_input_status(uint16_t handle) {
                                                                                     : ready;
 }
 
-// DOS counts a file's position in the bytes written to it; the file here holds Linux text, which
-// has no CR before an LF. So the position is where the file stood when first asked, and after
-// that the DOS bytes written since. A disk that fills stops the program at the write that fails,
-// before the position is asked again. Devices and pipes have no position, as on DOS.
-bool get_file_position(uint16_t handle, uint32_t& position) {
-    static off_t first_offset = -1;
-    static uint32_t written_then = 0;
-    struct stat file;
-    if (handle != standard_output || fstat(STDOUT_FILENO, &file) != 0 || !S_ISREG(file.st_mode)) {
-        return false;
-    }
-    host::write_held_output();
-    if (first_offset < 0) {
-        first_offset = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-        if (first_offset < 0) {
-            return false;
-        }
-        written_then = host::dos_bytes_written;
-    }
-    position = static_cast<uint32_t>(first_offset) + (host::dos_bytes_written - written_then);
-    return true;
-}
-
 // Standard output is held as the display calls hold it; a message to standard error goes out at
-// once, after what the program wrote before it, as Linux text.
-void write_handle(uint16_t handle, const char* text, uint16_t count) {
+// once, after what the program wrote before it, as Linux text. Every byte counts as written: a
+// write that Linux refuses ends the program there, with its reason, before it could be answered.
+uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
     if (handle == standard_output) {
         host::buffer(text, count);
-        return;
+        return count;
     }
     if (handle != standard_error) {
-        return;
+        return 0;
     }
     host::write_held_output();
     host::LineEnds ends;
@@ -434,6 +409,7 @@ void write_handle(uint16_t handle, const char* text, uint16_t count) {
     size += ends.release(mapped + size);
     // A message that cannot be shown has nowhere else to go.
     [[maybe_unused]] const int error = host::write_fully(STDERR_FILENO, mapped, size);
+    return count;
 }
 
 } // namespace dos

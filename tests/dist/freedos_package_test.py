@@ -12,7 +12,9 @@ from verdict import Checks
 
 PACKAGE_ID = "DOSTOOLS"
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
-              "Maintained-by", "Platforms", "Copying-policy"]
+              "Maintained-by", "Primary-site", "Platforms", "Copying-policy"]
+# The longest Description line, so that it shows whole on an 80-column screen.
+LSM_LINE_LIMIT = 79
 # A DOS name: up to eight characters, a dot and up to three, from the set DOS allows, upper case.
 DOS_NAME = re.compile(r"^[A-Z0-9!#$%&'()\-@^_`{}~]{1,8}(\.[A-Z0-9!#$%&'()\-@^_`{}~]{1,3})?$")
 
@@ -35,6 +37,9 @@ def check_lsm(checks, parsed, data, moment):
     checks.equal("first and last lines of the LSM record", (lines[0], lines[-2:]),
                   ("Begin3", ["End", ""]))
     fields = []
+    description = [line for line in lines if line.startswith("Description:")]
+    checks.true(f"the LSM Description is one line of at most {LSM_LINE_LIMIT} characters: "
+                f"{description}", len(description) == 1 and len(description[0]) <= LSM_LINE_LIMIT)
     for line in lines[1:-2]:
         name, separator, value = line.partition(":")
         checks.true(f"LSM line {line!r} is 'Name: value' with a value", separator and value.strip())

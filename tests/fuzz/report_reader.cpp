@@ -9,29 +9,25 @@ namespace {
 
 using fake::Call;
 
-// The requests the model expects by name, where they come; a display_string that writes nothing
-// has no place of its own.
+bool is_output(const fake::Event& event) {
+    return event.call == Call::write_handle && event.first == dos::standard_output;
+}
+
+// The requests the model expects by name, where they come.
 bool in_order(const fake::Event& event) {
     switch (event.call) {
-    case Call::display_string:
-        return !event.text.empty();
     case Call::read_key_echo:
     case Call::read_key_no_echo:
     case Call::get_device_info:
     case Call::get_input_status:
-    case Call::get_file_position:
-    case Call::write_handle:
     case Call::end_program:
     case Call::terminate_program:
         return true;
+    case Call::write_handle:
+        return !is_output(event);
     default:
         return false;
     }
-}
-
-// Neither written nor expected: passed over wherever it comes.
-bool passed_over(const fake::Event& event) {
-    return !in_order(event) && event.call != Call::display_char;
 }
 
 std::string printable(const std::string& bytes) {
@@ -56,73 +52,112 @@ std::string printable(const std::string& bytes) {
     std::abort();
 }
 
-std::string ReportReader::actual_run() {
+std::string ReportReader::stream_ahead() const {
     std::string bytes;
-    for (; at_ < log_.size() && !in_order(log_[at_]); ++at_) {
-        if (log_[at_].call == Call::display_char) {
-            bytes += log_[at_].text;
+    for (size_t i = at_; i < log_.size() && !in_order(log_[i]); ++i) {
+        if (is_output(log_[i])) {
+            bytes += log_[i].text.substr(i == at_ ? within_ : 0);
         }
     }
     return bytes;
 }
 
-void ReportReader::settle() {
-    const size_t start = at_;
-    const std::string bytes = actual_run();
-    if (bytes != expected_chars_) {
-        at_ = start;
-        fail("bytes written: \"" + printable(bytes) + "\", expected \"" +
-                 printable(expected_chars_) + "\"",
-             context());
-    }
-    written_ += bytes.size();
-    expected_chars_.clear();
-}
-
-std::string ReportReader::texts_ahead() const {
-    std::string joined;
-    for (size_t i = at_;
-         i < log_.size() && (passed_over(log_[i]) || log_[i].call == Call::display_string); ++i) {
-        if (log_[i].call == Call::display_string) {
-            joined += log_[i].text.substr(i == at_ ? within_text_ : 0);
-        }
-    }
-    return joined;
-}
-
-void ReportReader::pass_text(size_t length) {
+void ReportReader::pass_stream(size_t length) {
     written_ += length;
     while (length > 0) {
         const fake::Event& event = log_[at_];
-        if (event.call != Call::display_string) {
+        if (!is_output(event)) {
             ++at_;
             continue;
         }
-        const size_t taken = std::min(event.text.size() - within_text_, length);
-        within_text_ += taken;
+        const size_t taken = std::min(event.text.size() - within_, length);
+        within_ += taken;
         length -= taken;
-        if (within_text_ == event.text.size()) {
+        if (within_ == event.text.size()) {
             ++at_;
-            within_text_ = 0;
+            within_ = 0;
         }
+    }
+    // Requests passed over, and writes of which nothing was taken, as a refused one.
+    while (within_ == 0 && at_ < log_.size() && !in_order(log_[at_]) &&
+           (!is_output(log_[at_]) || log_[at_].text.empty())) {
+        ++at_;
     }
 }
 
-void ReportReader::text(const std::string& expected) { text_one_of({expected}); }
+void ReportReader::chars(const std::string& expected) {
+    for (const char c : expected) {
+        if (cut_) {
+            return;
+        }
+        if (rows_ != 0 && lines_ == rows_ - 1) {
+            lines_ = 0;
+            pause_when_full_();
+        }
+        expected_ += c;
+        lines_ += c == '\n';
+    }
+}
+
+void ReportReader::clear(const std::string& line_ends) {
+    if (!cut_) {
+        expected_ += line_ends;
+    }
+    lines_ = 0;
+}
+
+void ReportReader::pause_when_full(unsigned rows, std::function<void()> pause_when_full) {
+    rows_ = rows;
+    pause_when_full_ = std::move(pause_when_full);
+}
+
+void ReportReader::output_room(std::optional<size_t> room, bool refused) {
+    room_ = room;
+    refused_ = refused;
+}
+
+// The stream must go on with what is expected, or end short of it at its room.
+void ReportReader::settle() {
+    if (cut_ || expected_.empty()) {
+        expected_.clear();
+        pass_stream(0);
+        return;
+    }
+    const std::string ahead = stream_ahead();
+    const size_t matched = std::min(ahead.size(), expected_.size());
+    if (ahead.compare(0, matched, expected_, 0, matched) != 0) {
+        fail("bytes written: \"" + printable(ahead.substr(0, expected_.size())) +
+                 "\", expected \"" + printable(expected_) + "\"",
+             context());
+    }
+    if (matched < expected_.size()) {
+        const size_t end = written_ + ahead.size();
+        const bool at_room = room_ && (refused_ ? end <= *room_ : end == *room_);
+        if (ahead.size() != matched || !at_room) {
+            fail("the output ends short: \"" + printable(ahead) + "\", expected \"" +
+                     printable(expected_) + "\"",
+                 context());
+        }
+        cut_ = true;
+    }
+    pass_stream(matched);
+    expected_.clear();
+}
 
 size_t ReportReader::text_one_of(std::initializer_list<std::string> choices) {
     settle();
-    const std::string ahead = texts_ahead();
-    if (ahead.empty()) {
-        fail("a text was expected: \"" + printable(*choices.begin()) + "\"", context());
-    }
+    const std::string ahead = stream_ahead();
     size_t index = 0;
     for (const std::string& choice : choices) {
         if (ahead.compare(0, choice.size(), choice) == 0) {
-            pass_text(choice.size());
+            chars(choice);
             return index;
         }
         ++index;
+    }
+    if (cut_ || (room_ && ahead.size() < choices.begin()->size())) {
+        chars(*choices.begin()); // a cut stream fails or ends here as for any text
+        return 0;
     }
     const size_t shown = std::max(choices.begin()->size(), size_t{40});
     fail("text \"" + printable(ahead.substr(0, shown)) + "\", expected \"" +
@@ -130,23 +165,33 @@ size_t ReportReader::text_one_of(std::initializer_list<std::string> choices) {
          context());
 }
 
-std::string ReportReader::run() {
-    if (!expected_chars_.empty()) {
-        fail("run() after unchecked chars()", context());
-    }
-    const std::string bytes = actual_run();
-    written_ += bytes.size();
-    return bytes;
-}
-
 void ReportReader::expect_call(Call call, const char* what) {
     settle();
-    if (at_ >= log_.size() || log_[at_].call != call || within_text_ != 0) {
+    if (at_ >= log_.size() || log_[at_].call != call || within_ != 0) {
         fail(what, context());
     }
 }
 
+// A stream that ended at its room right where a request was due: the report's message comes next.
+void ReportReader::note_end_at_room() {
+    settle();
+    if (!cut_ && room_ && at_ < log_.size() && log_[at_].call == Call::write_handle &&
+        log_[at_].first == dos::standard_error &&
+        (refused_ ? written_ <= *room_ : written_ == *room_)) {
+        cut_ = true;
+    }
+}
+
+bool ReportReader::ended_short() {
+    note_end_at_room();
+    return cut_;
+}
+
 void ReportReader::key_read(Call call, const std::string& echo) {
+    note_end_at_room();
+    if (cut_) {
+        return;
+    }
     expect_call(call, call == Call::read_key_echo ? "a key read was expected"
                                                   : "a key read without echo was expected");
     if (log_[at_].text != echo) {
@@ -160,6 +205,10 @@ void ReportReader::key(const std::string& echo) { key_read(Call::read_key_echo, 
 void ReportReader::key_no_echo() { key_read(Call::read_key_no_echo, ""); }
 
 void ReportReader::request(Call call, uint16_t handle) {
+    note_end_at_room();
+    if (cut_) {
+        return;
+    }
     const std::string what = std::string(fake::call_name(call)) + " for handle " +
                              std::to_string(handle) + " was expected";
     expect_call(call, what.c_str());
@@ -185,7 +234,7 @@ void ReportReader::handle_text(uint16_t handle, const std::string& expected) {
                      "\", expected \"" + printable(expected) + "\"",
                  context());
         }
-        while (at_ < log_.size() && passed_over(log_[at_])) {
+        while (at_ < log_.size() && !in_order(log_[at_]) && !is_output(log_[at_])) {
             ++at_;
         }
     }
@@ -211,15 +260,15 @@ std::string ReportReader::context() const {
     std::string before;
     std::string after;
     for (size_t i = 0; i < log_.size(); ++i) {
-        std::string& side = i < at_ || (i == at_ && within_text_ != 0) ? before : after;
+        std::string& side = i < at_ || (i == at_ && within_ != 0) ? before : after;
         const fake::Event& event = log_[i];
-        if (in_order(event) && event.call != Call::display_string) {
+        if (in_order(event)) {
             side += "[" + std::string(fake::call_name(event.call)) + " " +
                     std::to_string(event.first) + "]";
         }
-        if (i == at_ && within_text_ != 0) {
-            before += event.text.substr(0, within_text_);
-            after += event.text.substr(within_text_);
+        if (i == at_ && within_ != 0) {
+            before += event.text.substr(0, within_);
+            after += event.text.substr(within_);
         } else {
             side += event.text;
         }

@@ -1,15 +1,17 @@
-// Walks the fake's record of a run as the report's structure: the texts written by display_string,
-// the bytes written by display_char between them as one run each, and the requests whose place in
-// the report matters (device information, input status, file position, key reads, handle writes
-// and the end), each of which must be expected where it comes. Other requests (peeks, get_*) are
-// passed over. A text may be split over display_string calls in any way: what is compared is the
-// bytes the calls write one after another.
+// Walks the fake's record of a run as the report's structure: the bytes written to standard
+// output, one stream however the writes split it, and the requests whose place in the report
+// matters (device information, input status, key reads, writes to other handles and the end),
+// each of which must be expected where it comes. Other requests (peeks, get_*) are passed over.
+// On the console it also expects the pause of a page longer than the screen wherever the lines
+// expected since the screen was last clear or full would scroll its first line away.
 #pragma once
 
 #include "fake_dos.h"
 #include "fuzz_input.h"
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace fuzz {
@@ -18,44 +20,56 @@ class ReportReader {
   public:
     ReportReader() : log_(fake::events()) {}
 
-    // Bytes the run must hold before the next text, key or end; calls add up.
-    void chars(const std::string& expected) { expected_chars_ += expected; }
-    // The next texts must begin with this one.
-    void text(const std::string& expected);
-    // The next texts must begin with one of these; gives its place in the list.
+    // Bytes the stream must hold next, before the next request; calls add up.
+    void chars(const std::string& expected);
+    void text(const std::string& expected) { chars(expected); }
+    // The stream must go on with one of these; gives its place in the list.
     size_t text_one_of(std::initializer_list<std::string> choices);
-    // The whole run of bytes up to the next text, key or end, for checks that no fixed string fits.
-    std::string run();
+    // Line ends that clear the screen: no page's lines, and the screen counts as clear after them.
+    void clear(const std::string& line_ends);
+    // The screen counts as clear from here on, as it does for the prompt of a page's own pause.
+    void lines_on_screen_reset() { lines_ = 0; }
+    // On the console, each time rows - 1 lines are expected since the screen was clear or full, a
+    // byte that follows comes after a pause, which pause_when_full expects.
+    void pause_when_full(unsigned rows, std::function<void()> pause_when_full);
+    // Standard output takes at most room bytes (none: no limit): the stream may end at room,
+    // or, where a write that does not fit is refused, at the last write that fitted.
+    void output_room(std::optional<size_t> room, bool refused);
+    // Whether the stream ended short of what is expected so far, at its room; after that nothing
+    // more is expected but the message and the end.
+    bool ended_short();
     // The next request must be a key read that echoed this.
     void key(const std::string& echo);
     // The next request must be a key read without echo.
     void key_no_echo();
-    // The next request must be this one (get_device_info, get_input_status or get_file_position),
-    // for this handle.
+    // The next request must be this one (get_device_info or get_input_status), for this handle.
     void request(fake::Call call, uint16_t handle);
-    // The next requests must be handle writes to this handle of these bytes.
+    // The next requests must be writes to this handle, other than standard output, of these bytes.
     void handle_text(uint16_t handle, const std::string& expected);
     // The program must end here, as given, with nothing after it.
     void end(fake::Call how, uint8_t return_code);
-
-    // The bytes of standard output checked so far, the echoes of keys apart.
-    size_t written() const { return written_; }
 
     std::string context() const;
 
   private:
     void settle();
+    void note_end_at_room();
     void expect_call(fake::Call call, const char* what);
     void key_read(fake::Call call, const std::string& echo);
-    std::string actual_run();
-    std::string texts_ahead() const;
-    void pass_text(size_t length);
+    std::string stream_ahead() const;
+    void pass_stream(size_t length);
 
     const std::vector<fake::Event>& log_;
     size_t at_ = 0;
-    size_t within_text_ = 0; // bytes of the display_string at at_ already matched
-    std::string expected_chars_;
+    size_t within_ = 0; // bytes of the write at at_ already matched
+    std::string expected_;
     size_t written_ = 0;
+    unsigned rows_ = 0; // 0: no pause when the screen is full
+    unsigned lines_ = 0;
+    std::function<void()> pause_when_full_;
+    std::optional<size_t> room_;
+    bool refused_ = false;
+    bool cut_ = false;
 };
 
 std::string hex_word(uint16_t value);

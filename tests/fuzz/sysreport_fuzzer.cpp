@@ -2,11 +2,12 @@
 // against the report's structure: standard output and input asked about first, four pages, after
 // each of the first three a pause (where someone can answer, a prompt and one key, an extended
 // key's second character read unechoed, and no key read from input at its end), the clearing
-// lines as many as the screen's rows, every label in its place, every value as DOS gave it, text
-// from outside the program bounded by its buffer, the environment read byte by byte and no
-// further than its end, and the end through INT 20h, or for a file that lost bytes, the message on
-// standard error and return code 1. A command tail other than blanks gets the help or the refusal
-// alone.
+// lines as many as the screen's rows, on the console a pause wherever a page would scroll its
+// first line off the screen, every label in its place, every value as DOS gave it, text from
+// outside the program bounded by its buffer, the environment read byte by byte and no further than
+// its end, and the end through INT 20h, or where standard output took fewer bytes than it was
+// given, or refused them, the report cut there, the message on standard error and return code 1.
+// A command tail other than blanks gets the help or the refusal alone.
 //
 // Input layout, front to back (missing bytes read as 0):
 //   flags: bit 0 refuses the directory, bit 1 refuses the country record, bit 2 fills the
@@ -19,11 +20,10 @@
 //   with bit 7, the handles block:
 //     handle flags: bits 0-1 choose standard input: the console, a file, standard output's word
 //          with bits 4-5 of these flags as its bits 5-6 (the handle's own state), or a refused
-//          request; bit 2 takes its word from the input instead; bit 3 limits the disk's room;
-//          bit 6 has DOS add bytes of its own to the file, as one that writes a tab as blanks
+//          request; bit 2 takes its word from the input instead; bit 3 limits the bytes
+//          standard output takes; bit 6 has the write that passes the limit refused, not short
 //     standard input's word, with bit 2; the byte at 0040:0084 (the BIOS's rows less one);
-//     standard output's file position (two words, low first); the disk's room (word), with bit 3;
-//     the bytes DOS adds (byte), with bit 6
+//     the bytes standard output takes (word), with bit 3
 //   PSP segment (word), environment segment (word, stored at PSP:002C),
 //   bytes available (word, PSP:0006), 12 bytes stored at PSP:000A
 //   date: year (word), month, day, day of week; time: hour, minute, second, hundredths
@@ -69,7 +69,7 @@ constexpr uint8_t input_as_output = 2;
 constexpr uint8_t input_refused = 3;
 constexpr uint8_t input_word = 4;
 constexpr uint8_t limited_room = 8;
-constexpr uint8_t bytes_added = 64;        // a DOS that writes more than given, as tabs to blanks
+constexpr uint8_t refused_when_full = 64;
 constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
 // DOS's values, written here again on purpose rather than taken from dos_values.h, so that the
@@ -117,14 +117,10 @@ fake::Scenario scenario_from(fuzz::Input& in) {
             scenario.standard_input = in.word();
         }
         row_byte = in.byte();
-        const uint16_t position_low = in.word();
-        scenario.output_position = uint32_t{in.word()} << 16 | position_low;
         if (handle_flags & limited_room) {
-            scenario.disk_room = in.word();
+            scenario.output_room = in.word();
         }
-        if (handle_flags & bytes_added) {
-            scenario.added_bytes = in.byte();
-        }
+        scenario.refused_when_full = (handle_flags & refused_when_full) != 0;
     }
     scenario.psp_segment = in.word();
     const uint16_t environment_segment = in.word();
@@ -260,21 +256,11 @@ std::string byte_total(uint64_t value) {
     return digits;
 }
 
-// Text from outside the program, up to its NUL; one without a NUL may be cut anywhere within its
-// buffer, but nothing beyond the buffer may be written.
-void outside_text(ReportReader& report, const uint8_t* buffer, size_t size, const std::string& lead,
-                  const std::string& what) {
-    const std::string bytes = report.run();
+// Text from outside the program, up to its NUL or the end of its buffer, then a line end.
+void outside_text(ReportReader& report, const uint8_t* buffer, size_t size,
+                  const std::string& lead) {
     const std::string whole(reinterpret_cast<const char*>(buffer), size);
-    const size_t nul = whole.find('\0');
-    const bool fits = bytes.size() >= lead.size() + 2 && bytes.compare(0, lead.size(), lead) == 0 &&
-                      bytes.compare(bytes.size() - 2, 2, crlf) == 0;
-    const std::string text = fits ? bytes.substr(lead.size(), bytes.size() - lead.size() - 2) : "";
-    const bool within = nul != std::string::npos ? text == whole.substr(0, nul)
-                                                 : text == whole.substr(0, text.size());
-    if (!fits || !within) {
-        fuzz::fail(what + " written beyond its text or buffer", report.context());
-    }
+    report.chars(lead + whole.substr(0, whole.find('\0')) + crlf);
 }
 
 void page_two(ReportReader& report, const fake::Scenario& scenario) {
@@ -282,8 +268,7 @@ void page_two(ReportReader& report, const fake::Scenario& scenario) {
     report.chars(std::string(1, static_cast<char>('A' + scenario.default_drive)) + ":" + crlf);
     report.text("Current Directory is                   : ");
     if (scenario.directory) {
-        outside_text(report, scenario.directory->data(), scenario.directory->size(), "\\",
-                     "the directory");
+        outside_text(report, scenario.directory->data(), scenario.directory->size(), "\\");
     } else {
         report.text(failure_text);
         report.chars(crlf);
@@ -389,21 +374,21 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
     const unsigned date_format = info[0] | unsigned{info[1]} << 8;
     report.text(date_format < 3 ? date_lines[date_format] : refusal);
 
-    const auto field = [&](const char* label, size_t offset, size_t width, const char* what) {
+    const auto field = [&](const char* label, size_t offset, size_t width) {
         report.text(label);
-        outside_text(report, info + offset, width, "", what);
+        outside_text(report, info + offset, width, "");
     };
-    field("       Currency symbol defined         : ", 0x02, 5, "the currency symbol");
-    field("       Thousands separator             : ", 0x07, 2, "the thousands separator");
-    field("       Decimal separator               : ", 0x09, 2, "the decimal separator");
-    field("       Date separator                  : ", 0x0B, 2, "the date separator");
-    field("       Time separator                  : ", 0x0D, 2, "the time separator");
+    field("       Currency symbol defined         : ", 0x02, 5);
+    field("       Thousands separator             : ", 0x07, 2);
+    field("       Decimal separator               : ", 0x09, 2);
+    field("       Date separator                  : ", 0x0B, 2);
+    field("       Time separator                  : ", 0x0D, 2);
     report.text("       Number of decimal places shown  : ");
     report.chars(decimal(info[0x10]) + crlf);
     report.text("       Time format is                  : ");
     const std::string time_answers[] = {"12 hour format\r\n", "24 hour format\r\n"};
     report.text(info[0x11] < 2 ? time_answers[info[0x11]] : refusal);
-    field("       Data list separator symbol      : ", 0x16, 2, "the data list separator");
+    field("       Data list separator symbol      : ", 0x16, 2);
     report.text("       Location of case mapping routine: ");
     report.chars(far_address(static_cast<uint16_t>(info[0x14] | info[0x15] << 8),
                              static_cast<uint16_t>(info[0x12] | info[0x13] << 8)) +
@@ -420,8 +405,7 @@ struct Handles {
     bool console = false;
     bool pausing = false;    // clears the screen and pauses between pages
     bool input_file = false; // asks for input status before each key
-    bool output_file = false;
-    uint8_t rows = 25; // clearing lines
+    uint8_t rows = 25;       // clearing lines
 };
 
 Handles handles_of(const fake::Scenario& scenario) {
@@ -437,7 +421,6 @@ Handles handles_of(const fake::Scenario& scenario) {
         ((input ^ output) & ~handle_state_bits) == 0;
     handles.pausing = handles.console || same_terminal;
     handles.input_file = (input & character_device) == 0;
-    handles.output_file = (output & character_device) == 0;
     if (handles.console) {
         const unsigned rows =
             (fake::memory().read_byte(bios_data_segment, screen_rows_field) + 1u) & 0xFFu;
@@ -447,9 +430,11 @@ Handles handles_of(const fake::Scenario& scenario) {
 }
 
 void clear_screen(ReportReader& report, const Handles& handles) {
+    std::string line_ends;
     for (unsigned line = 0; line < handles.rows; ++line) {
-        report.chars(crlf);
+        line_ends += crlf;
     }
+    report.clear(line_ends);
 }
 
 // The keys as the fake gives them: each read takes the next, and one past the last reads 0.
@@ -474,13 +459,9 @@ struct Keys {
     }
 };
 
-// Where someone can answer, a prompt and a key; a 0 (an extended key, or the end of the keys)
-// has its second character read unechoed.
-void pause(ReportReader& report, const Handles& handles, Keys& keys) {
-    report.chars(crlf);
-    if (!handles.pausing) {
-        return;
-    }
+// The prompt and a key; a 0 (an extended key, or the end of the keys) has its second character
+// read unechoed.
+void prompt_and_key(ReportReader& report, Keys& keys) {
     report.text("Press any key to continue.....");
     if (!keys.at_end(report)) {
         const std::string key = keys.take();
@@ -490,11 +471,22 @@ void pause(ReportReader& report, const Handles& handles, Keys& keys) {
             keys.take();
         }
     }
+}
+
+// Where someone can answer, an empty line, the prompt, a key and the clear; elsewhere the empty
+// line alone.
+void pause(ReportReader& report, const Handles& handles, Keys& keys) {
+    report.chars(crlf);
+    if (!handles.pausing) {
+        return;
+    }
+    report.lines_on_screen_reset();
+    prompt_and_key(report, keys);
     clear_screen(report, handles);
 }
 
 // Each environment byte read once, in order, and the BIOS's rows only for the console's clear;
-// nothing else is peeked a byte at a time.
+// nothing else is peeked a byte at a time. A report cut short may have read fewer.
 void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, const Handles& handles,
                       const Listing& environment) {
     std::vector<std::pair<uint32_t, uint32_t>> expected;
@@ -511,7 +503,11 @@ void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, cons
             actual.emplace_back(event.first, event.second);
         }
     }
-    if (actual != expected) {
+    const bool as_expected = report.ended_short()
+                                 ? actual.size() <= expected.size() &&
+                                       std::equal(actual.begin(), actual.end(), expected.begin())
+                                 : actual == expected;
+    if (!as_expected) {
         fuzz::fail("bytes read other than the environment's up to its end, and the screen's rows",
                    report.context());
     }
@@ -525,17 +521,20 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     const Handles handles = handles_of(scenario);
     const Listing environment =
         environment_listing(fake::memory().read_word(scenario.psp_segment, 0x002C));
-    check_byte_reads(report, scenario, handles, environment);
+    report.output_room(scenario.output_room, scenario.refused_when_full);
 
     report.request(fake::Call::get_device_info, dos::standard_output);
     report.request(fake::Call::get_device_info, dos::standard_input);
-    if (handles.output_file) {
-        report.request(fake::Call::get_file_position, dos::standard_output);
-    }
     if (handles.pausing) {
         clear_screen(report, handles);
     }
     Keys keys{scenario, handles};
+    if (handles.console) {
+        report.pause_when_full(handles.rows, [&] {
+            prompt_and_key(report, keys);
+            report.chars(crlf);
+        });
+    }
     page_one(report, scenario, environment);
     pause(report, handles, keys);
     page_two(report, scenario);
@@ -544,22 +543,14 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     pause(report, handles, keys);
     page_four(report, scenario);
 
-    // The fake's file takes the bytes, and those DOS adds, up to the disk's room; the report
-    // takes the file as whole when the low 16 bits of how far it moved are at least what it wrote.
-    bool complete = true;
-    if (handles.output_file) {
-        report.request(fake::Call::get_file_position, dos::standard_output);
-        const size_t written = report.written();
-        const size_t stored = written + scenario.added_bytes;
-        const size_t fitted = std::min<size_t>(stored, scenario.disk_room.value_or(stored));
-        complete = static_cast<uint16_t>(fitted) >= static_cast<uint16_t>(written);
-    }
-    if (complete) {
-        report.end(fake::Call::terminate_program, 0);
-    } else {
+    // Standard output takes what its room holds: a report cut there ends with the message.
+    if (report.ended_short()) {
         report.handle_text(dos::standard_error, "Disk full: the report is incomplete.\r\n");
         report.end(fake::Call::end_program, 1);
+    } else {
+        report.end(fake::Call::terminate_program, 0);
     }
+    check_byte_reads(report, scenario, handles, environment);
 }
 
 } // namespace

@@ -172,6 +172,37 @@ TEST(BadStandardInput, ClearTakesTheTerminalsRows) {
     }
 }
 
+// A page longer than the terminal pauses once the screen is full, its first line on the top row,
+// the prompt on the last; after the key the page goes on under the prompt, with no clear, and
+// ends with its own pause.
+TEST(BadStandardInput, PageLongerThanTheTerminalPausesWithItsFirstLineOnTheScreen) {
+    constexpr unsigned short rows = 25;
+    std::vector<std::string> environment = {"LANG=C"};
+    for (int i = 0; i < 30; ++i) {
+        environment.push_back("LONG_LIST_" + std::to_string(i) + "=" + std::string(20, 'x'));
+    }
+    const hardening::TerminalRun run = hardening::run_on_terminal(
+        SYSREPORT_PATH, environment, prompt, {"a", "b", "c", "d"}, std::nullopt, rows);
+    ASSERT_FALSE(run.timed_out) << run.screen;
+    const ProcessResult result = as_result(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(count_of(result.out, prompt), 4u);
+    const size_t first_prompt = result.out.find(prompt);
+    ASSERT_NE(first_prompt, std::string::npos);
+    const size_t start = result.out.rfind("Program Started : ", first_prompt);
+    ASSERT_NE(start, std::string::npos);
+    const auto rows_shown =
+        std::count(result.out.begin() + static_cast<ptrdiff_t>(start),
+                   result.out.begin() + static_cast<ptrdiff_t>(first_prompt), '\n') +
+        1;
+    EXPECT_EQ(rows_shown, rows);
+    EXPECT_EQ(result.out.compare(first_prompt, prompt.size() + 3, prompt + "a\n\t"), 0)
+        << result.out.substr(first_prompt, 80);
+    EXPECT_EQ(
+        count_of(result.out, prompt + "b" + std::string(rows, '\n') + "Current logged drive is"),
+        1u);
+}
+
 // Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
 // several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
 // nothing, as DOS shows nothing for an extended key; a character is echoed whole. A key is typed

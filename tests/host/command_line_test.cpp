@@ -2,6 +2,7 @@
 // happens; any other argument is refused in one line. The program code itself never sees it.
 #include "built_programs.h"
 #include "program_help.h"
+#include "program_version.h"
 #include "run_process.h"
 #include "scratch_files.h"
 
@@ -38,15 +39,23 @@ ProcessResult run(const Program& program, const std::vector<std::string>& argume
     return run_process(argv, options);
 }
 
-// Each program's description, the opening lines of its DOS help.
-const std::map<std::string, std::string> descriptions = {
-    {"sysreport", "Reports on the running DOS system in four pages, pausing between them on the\n"
-                  "screen, and changes nothing.\n"},
-    {"comswap", "Exchanges the COM1 and COM2 port addresses in the BIOS data area; COMRESTR\n"
-                "puts them back. Interrupt lines (IRQs) stay as they are. The first run of\n"
-                "either since the machine started records the two addresses.\n"},
-    {"comrestore", "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
-                   "run of COMSWAP or COMRESTR since the machine started recorded them.\n"},
+// Each program's DOS name, which with the version heads its DOS help, and its description, the
+// help's lines after that title.
+struct HelpOpening {
+    const char* dos_name;
+    const char* description;
+};
+const std::map<std::string, HelpOpening> openings = {
+    {"sysreport",
+     {"SYSREPRT", "Reports on the running DOS system in four pages, pausing between them on the\n"
+                  "screen, and changes nothing.\n"}},
+    {"comswap",
+     {"COMSWAP", "Exchanges the COM1 and COM2 port addresses in the BIOS data area, and keeps\n"
+                 "them so when run again; COMRESTR puts them back. IRQs stay as they are. The\n"
+                 "first run of either since the machine started records the two addresses.\n"}},
+    {"comrestore",
+     {"COMRESTR", "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
+                  "run of COMSWAP or COMRESTR since the machine started recorded them.\n"}},
 };
 
 // What --help writes, alike for every program but for its name, its description and where this
@@ -82,11 +91,13 @@ TEST(CommandLine, HelpIsTheUsageTheProgramsDescriptionAndTheNote) {
     ScratchDirectory runtime;
     for (const Program& program : built_programs) {
         SCOPED_TRACE(program.name);
-        ASSERT_TRUE(descriptions.contains(program.name)) << "no description expected";
-        const std::string& description = descriptions.at(program.name);
-        // The description is the DOS help's own, as the program holds it.
+        ASSERT_TRUE(openings.contains(program.name)) << "no description expected";
+        const HelpOpening& opening = openings.at(program.name);
+        const std::string description = opening.description;
+        // The DOS help, as the program holds it, opens with its title and then the description.
+        const std::string title = std::string(opening.dos_name) + " " DOSTOOLS_VERSION "\r\n";
         EXPECT_TRUE(test_support::program_help_text(program.help_file)
-                        .starts_with(replaced(description, "\n", "\r\n")));
+                        .starts_with(title + replaced(description, "\n", "\r\n")));
         std::string expected = replaced(expected_help, "<name>", program.name);
         expected = replaced(expected, "<description>\n", description);
         expected = replaced(expected, "<state file>", (runtime.path() / state_name).string());

@@ -1,17 +1,19 @@
 #include "console.h"
 #include "fake_dos.h"
+#include "section_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace sysreport;
 
 std::string written_by(const std::function<void()>& write) {
-    fake::reset();
+    reset_for_sections();
     write();
     return fake::output();
 }
@@ -49,13 +51,29 @@ TEST(ConsolePrimitives, DecimalWordHasNoLeadingZeros) {
     }
 }
 
-TEST(ConsolePrimitives, EachCharacterIsOneDisplayCharCall) {
-    fake::reset();
-    put_hex_word(0xABCD);
-    new_line();
-    EXPECT_EQ(fake::count(fake::Call::display_char), 6u);
-    EXPECT_EQ(fake::count(fake::Call::display_string), 0u);
-    EXPECT_EQ(fake::output(), "ABCD\r\n");
+// The report's bytes go to standard output in blocks of 128, each by one write, and what is left
+// by the flush; a flush with nothing collected writes nothing, as a write of no bytes would cut a
+// file short.
+TEST(ConsolePrimitives, OutputGoesOutInBlocksOfOneWriteEach) {
+    reset_for_sections();
+    fake::reset(); // the writes as the report makes them, none between
+    for (int i = 0; i < 300; ++i) {
+        put_char(static_cast<uint8_t>('0' + i % 10));
+    }
+    EXPECT_EQ(fake::count(fake::Call::write_handle), 2u);
+    flush_output();
+    flush_output();
+    std::vector<size_t> sizes;
+    std::string text;
+    for (const fake::Event& event : fake::events()) {
+        ASSERT_EQ(event.call, fake::Call::write_handle);
+        EXPECT_EQ(event.first, dos::standard_output);
+        sizes.push_back(event.second);
+        text += event.text;
+    }
+    EXPECT_EQ(sizes, (std::vector<size_t>{128, 128, 44}));
+    EXPECT_EQ(text.size(), 300u);
+    EXPECT_EQ(text.substr(290), "0123456789");
 }
 
 TEST(ConsolePrimitives, AsciizLineStopsAtNulOrAtTheEndOfItsField) {
@@ -71,7 +89,7 @@ TEST(ConsolePrimitives, ScrollClearIsTwentyFiveLineEnds) {
     for (int i = 0; i < 25; ++i) {
         expected += "\r\n";
     }
-    fake::reset();
+    reset_for_sections();
     sysreport::find_standard_output();
     EXPECT_EQ(written_by(scroll_clear), expected);
 }
@@ -99,13 +117,6 @@ TEST(LineForms, ValueForms) {
     for (const FormCase& c : cases) {
         EXPECT_EQ(written_by(c.write), c.expected);
     }
-}
-
-TEST(LineForms, OnOffAnswerIsOneDisplayString) {
-    fake::reset();
-    put_on_off(0);
-    EXPECT_EQ(fake::count(fake::Call::display_string), 1u);
-    EXPECT_EQ(fake::count(fake::Call::display_char), 0u);
 }
 
 } // namespace

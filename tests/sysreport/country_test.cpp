@@ -1,4 +1,5 @@
 #include "fake_dos.h"
+#include "section_machine.h"
 #include "sections.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ const std::string space = "       Is a space between currency symbol and amount\
 std::string country_lines(const Record& record) {
     fake::Scenario scenario;
     scenario.country_info = fake::country_answer(record);
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     sysreport::report_country_info();
     return fake::output();
@@ -157,7 +158,7 @@ TEST(CountrySection, HeadingAndVersionWarning) {
                           {3, 0, false},
                           {3, 30, false},
                           {6, 0, false}}) {
-        fake::reset();
+        reset_for_sections();
         sysreport::running_version.major = c.major;
         sysreport::running_version.minor = c.minor;
         sysreport::report_country_heading();
@@ -169,7 +170,7 @@ TEST(CountrySection, HeadingAndVersionWarning) {
 TEST(CountrySection, FetchReportsRefusalAndFillsTheRecordOtherwise) {
     fake::Scenario scenario;
     scenario.country_info.reset();
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 1);
     EXPECT_EQ(fake::count(fake::Call::get_country_info), 1u);
     EXPECT_EQ(fake::output(), "");
@@ -179,7 +180,7 @@ TEST(CountrySection, FetchReportsRefusalAndFillsTheRecordOtherwise) {
         record[i] = static_cast<uint8_t>(i + 1);
     }
     scenario.country_info = fake::country_answer(record);
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     // The record as DOS filled it: bytes 19 to 22 are the case-mapping routine's address.
     sysreport::report_country_info();

@@ -1,5 +1,6 @@
 #include "drive.h"
 #include "fake_dos.h"
+#include "section_machine.h"
 #include "sections.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ const std::string diskette =
 const std::string verify_off = "       Write verify for drive is       : OFF\r\n";
 
 std::string drive_section(const fake::Scenario& scenario) {
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     sysreport::report_drive();
     return fake::output();
 }
@@ -169,7 +170,7 @@ TEST(DriveSection, VerifyFlag) {
 TEST(DriveSection, LabelsComeBeforeTheRequestsThatAnswerThem) {
     fake::Scenario scenario;
     scenario.directory = fake::directory_answer("GAMES");
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     sysreport::report_drive();
     EXPECT_EQ(fake::transcript(),
               "Current logged drive is                : [get_default_drive]C:\r\n"

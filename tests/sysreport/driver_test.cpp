@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -292,34 +294,53 @@ TEST(ReportDriver, InputFromAFileAtItsEndAnswersThePausesItCannot) {
     }
 }
 
-// To a file the report checks at its end that the file holds every byte it wrote, by the file's
-// position before and after; short of that, as on a full disk, it says so on standard error and
-// returns 1. A DOS that writes more than it was given loses nothing. Where the position cannot be
-// had the report cannot tell, and ends as usual.
-TEST(ReportDriver, AFileThatMissesBytesEndsWithTheDiskFullMessage) {
-    const auto report_size = static_cast<uint32_t>(whole_report_straight_through.size());
+// Standard output that takes fewer bytes than it was given, as a full disk does, or refuses
+// them, as a device that fails does, ends the report at that write: the message on standard
+// error and return code 1, and nothing more written. A report longer than 64 KiB, of an
+// environment that fills its segment, is held to every byte as a short one is.
+TEST(ReportDriver, AWriteThatFallsShortEndsWithTheDiskFullMessage) {
+    // A segment of its own, clear of the program segment prefix.
+    constexpr uint16_t big_environment = 0x2000;
+    const std::string big_block = std::string(0xFFF0, 'A') + "\0\0"s;
+    std::string big_page_one = page_one;
+    big_page_one.replace(big_page_one.find("0F00H"), 5, "2000H");
+    big_page_one.replace(big_page_one.find("PROMPT=$P$G"), 11, std::string(0xFFF0, 'A'));
+    const std::string big_report = big_page_one + "\r\n" + page_two + "\r\n" + page_three + "\r\n" +
+                                   country_heading + country_lines;
+    const auto small = static_cast<uint32_t>(whole_report_straight_through.size());
+    const auto big = static_cast<uint32_t>(big_report.size());
     const struct {
         const char* name;
         uint16_t standard_output;
-        std::optional<uint32_t> disk_room;
-        uint32_t added_bytes;
+        bool big_environment;
+        std::optional<uint32_t> room;
+        bool refused;
         uint8_t return_code;
     } cases[] = {
-        {"room for all", fake::disk_file, std::nullopt, 0, 0},
-        {"room for exactly all", fake::disk_file, report_size, 0, 0},
-        {"one byte short", fake::disk_file, report_size - 1, 0, 1},
-        {"a full disk", fake::disk_file, 0, 0, 1},
-        {"a DOS that writes tabs as blanks", fake::disk_file, std::nullopt, 7, 0},
-        {"tabs as blanks, and one byte short", fake::disk_file, report_size - 1, 7, 1},
-        {"a device has no position", fake::printer_device, 0, 0, 0},
+        {"room for all", fake::disk_file, false, std::nullopt, false, 0},
+        {"room for exactly all", fake::disk_file, false, small, false, 0},
+        {"one byte short", fake::disk_file, false, small - 1, false, 1},
+        {"a full disk", fake::disk_file, false, 0, false, 1},
+        {"a full disk that refuses", fake::disk_file, false, 0, true, 1},
+        {"a printer that stops", fake::printer_device, false, 300, false, 1},
+        {"a printer that fails", fake::printer_device, false, 300, true, 1},
+        {"a port that fails at once", fake::serial_device, false, 0, true, 1},
+        {"past 64 KiB, room for all", fake::disk_file, true, big, false, 0},
+        {"past 64 KiB, one byte short", fake::disk_file, true, big - 1, false, 1},
+        {"64 KiB short", fake::disk_file, true, big - 0x10000, false, 1},
     };
     for (const auto& c : cases) {
         fake::Scenario scenario;
         scenario.standard_output = c.standard_output;
-        scenario.output_position = 0x12345;
-        scenario.disk_room = c.disk_room;
-        scenario.added_bytes = c.added_bytes;
+        scenario.output_room = c.room;
+        scenario.refused_when_full = c.refused;
         machine("", scenario);
+        if (c.big_environment) {
+            fake::memory().write_word(0x1000, 0x002C, big_environment);
+            fake::memory().write_bytes(big_environment, 0, big_block.data(),
+                                       static_cast<uint32_t>(big_block.size()));
+        }
+        const std::string& report = c.big_environment ? big_report : whole_report_straight_through;
         const fake::Ending ending = fake::run_program();
         ASSERT_TRUE(ending.ended) << c.name;
         EXPECT_EQ(ending.return_code, c.return_code) << c.name;
@@ -329,7 +350,93 @@ TEST(ReportDriver, AFileThatMissesBytesEndsWithTheDiskFullMessage) {
         EXPECT_EQ(fake::error_output(),
                   c.return_code == 0 ? "" : "Disk full: the report is incomplete.\r\n")
             << c.name;
-        EXPECT_EQ(fake::output(), whole_report_straight_through) << c.name;
+        const std::string out = fake::output();
+        if (c.return_code == 0 || !c.refused) {
+            EXPECT_EQ(out, report.substr(0, c.room.value_or(report.size()))) << c.name;
+        } else {
+            EXPECT_LT(out.size(), *c.room + 1) << c.name;
+            EXPECT_EQ(out, report.substr(0, out.size())) << c.name;
+        }
+        // The failed write is the last to standard output, and no key was read.
+        const std::vector<fake::Event>& events = fake::events();
+        const auto last_output =
+            std::find_if(events.rbegin(), events.rend(), [](const fake::Event& event) {
+                return event.call == fake::Call::write_handle &&
+                       event.first == dos::standard_output;
+            });
+        ASSERT_NE(last_output, events.rend()) << c.name;
+        EXPECT_EQ(last_output->text.size() == last_output->second, c.return_code == 0) << c.name;
+    }
+}
+
+// On the console a page longer than the screen pauses, with the same prompt, on the last row
+// when a line end would scroll the page's first line off the top, and again each time the lines
+// since the last prompt fill the screen; it clears nothing there. A page that fits, its empty
+// line and prompt included, does not; nor does anything but the console.
+TEST(ReportDriver, APageLongerThanTheScreenPausesAsItFills) {
+    const std::string full_prompt = "Press any key to continue.....";
+    const struct {
+        const char* name;
+        uint16_t standard_output;
+        uint8_t rows_less_one;
+        int strings;
+        std::vector<size_t> prompts_after; // lines of page one written before each prompt
+    } cases[] = {
+        {"a page that just fits", fake::keyboard_and_screen, 24, 14, {}},
+        {"one line more", fake::keyboard_and_screen, 24, 15, {24}},
+        {"two screens more", fake::keyboard_and_screen, 24, 45, {24, 47}},
+        {"28 rows", fake::keyboard_and_screen, 27, 20, {27}},
+        {"28 rows, a page that fits", fake::keyboard_and_screen, 27, 17, {}},
+        {"a terminal under CTTY", fake::serial_device, 0, 45, {}},
+        {"a file", fake::disk_file, 24, 45, {}},
+    };
+    for (const auto& c : cases) {
+        fake::Scenario scenario;
+        scenario.standard_output = c.standard_output;
+        scenario.standard_input =
+            c.standard_output == fake::disk_file ? fake::keyboard_and_screen : c.standard_output;
+        machine("0123456789", scenario);
+        fake::memory().write_byte(0x0040, 0x0084, c.rows_less_one);
+        std::string block;
+        std::vector<std::string> lines = {"Program Started : Wed Mar 8, 1995     9:5:3.07",
+                                          "",
+                                          "Program Segment Address is at          : 1000H",
+                                          "Environment Space begins at            : 0F00H",
+                                          "",
+                                          "Environment Space contains:",
+                                          ""};
+        for (int i = 0; i < c.strings; ++i) {
+            const std::string string = "S" + std::to_string(i) + "=" + std::to_string(i);
+            block += string + '\0';
+            lines.push_back("\t" + string);
+        }
+        block += '\0';
+        lines.push_back("");
+        lines.push_back("Bytes left in current segment          : FEF0H");
+        fake::memory().write_bytes(0x0F00, 0, block.data(), static_cast<uint32_t>(block.size()));
+
+        const bool pauses = c.standard_output != fake::disk_file;
+        const int rows = c.rows_less_one + 1 >= 25 ? c.rows_less_one + 1 : 25;
+        std::string expected = pauses ? line_ends(rows) : "";
+        char key = '0';
+        size_t next = 0;
+        // The pause's empty line may be the one that needs the screen's last row.
+        for (size_t i = 0; i <= lines.size(); ++i) {
+            if (next < c.prompts_after.size() && c.prompts_after[next] == i) {
+                expected += full_prompt + key++ + "\r\n";
+                ++next;
+            }
+            if (i < lines.size()) {
+                expected += lines[i] + "\r\n";
+            }
+        }
+        expected += pauses ? prompt + key++ + line_ends(rows) : "\r\n";
+        fake::run_program();
+        const std::string out = fake::output();
+        EXPECT_EQ(out.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(next, c.prompts_after.size()) << c.name;
+        EXPECT_EQ(fake::count(fake::Call::read_key_echo), pauses ? c.prompts_after.size() + 3 : 0)
+            << c.name;
     }
 }
 
@@ -346,8 +453,7 @@ TEST(ReportDriver, AnExtendedKeyAnswersOnePause) {
                                   prompt + "b" + line_ends(25) + page_three + prompt + "\0"s +
                                   line_ends(25) + country_heading + country_lines);
     const std::string transcript = fake::transcript();
-    EXPECT_NE(transcript.find(prompt + "[read_key_echo]\0[read_key_no_echo]\r\n"s),
-              std::string::npos);
+    EXPECT_NE(transcript.find(prompt + "[read_key_echo]\0[read_key_no_echo]"s), std::string::npos);
 }
 
 // The command tail is answered before anything else, the device question included: /? writes

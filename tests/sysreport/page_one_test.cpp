@@ -1,5 +1,6 @@
 #include "console.h"
 #include "fake_dos.h"
+#include "section_machine.h"
 #include "sections.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ std::string start_line(dos::Date date, dos::Time time) {
     fake::Scenario scenario;
     scenario.date = date;
     scenario.time = time;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     sysreport::report_start_time();
     return fake::output();
 }
@@ -72,7 +73,7 @@ TEST(StartTime, ImpossibleDayOrMonthStaysInsideTheTables) {
 std::string process_section(const std::string& block, uint16_t bytes_left = 0xFEF0) {
     fake::Scenario scenario;
     scenario.psp_segment = psp;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     fake::memory().write_word(psp, 0x002C, environment);
     fake::memory().write_word(psp, 0x0006, bytes_left);
     fake::memory().write_bytes(environment, 0, block.data(), static_cast<uint32_t>(block.size()));
@@ -115,7 +116,7 @@ TEST(ProcessSection, EnvironmentListings) {
 TEST(ProcessSection, EnvironmentSegmentZeroListsNothing) {
     fake::Scenario scenario;
     scenario.psp_segment = psp;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     fake::memory().write_word(psp, 0x0006, 0xFEF0);
     fake::memory().write_word(0, 0, 0x1234);
     sysreport::psp_segment = psp;
@@ -129,17 +130,6 @@ TEST(ProcessSection, EnvironmentSegmentZeroListsNothing) {
     for (const fake::Event& event : fake::events()) {
         EXPECT_FALSE(event.call == fake::Call::peek_byte && event.first == 0) << event.second;
     }
-}
-
-TEST(ProcessSection, OutsideTextGoesOutCharacterByCharacter) {
-    process_section("A=$$\0\0"s);
-    size_t dollars = 0;
-    for (const fake::Event& event : fake::events()) {
-        if (event.call == fake::Call::display_char && event.text == "$") {
-            ++dollars;
-        }
-    }
-    EXPECT_EQ(dollars, 2u);
 }
 
 TEST(ProcessSection, EachLabelIsWrittenBeforeItsValueIsRead) {
@@ -159,7 +149,7 @@ TEST(ProcessSection, BlockWithoutClosingNulEndsAtItsSegment) {
     const std::string filler(0x10000, 'E');
     fake::Scenario scenario;
     scenario.psp_segment = psp;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     fake::memory().write_word(psp, 0x002C, environment);
     fake::memory().write_bytes(environment, 0, filler.data(), 0x10000);
     // The next segment starts with what would look like more strings.

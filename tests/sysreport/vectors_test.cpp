@@ -1,4 +1,5 @@
 #include "fake_dos.h"
+#include "section_machine.h"
 #include "sections.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ void set_vector(uint8_t number, dos::FarAddress address) {
 }
 
 TEST(VectorSection, FiveVectorsSegmentFirst) {
-    fake::reset();
+    reset_for_sections();
     set_vector(0x1F, {0x1111, 0x1111}); // neighbours that must not show
     set_vector(0x20, {0x1094, 0x0116});
     set_vector(0x21, {0xABCD, 0xEF01});
@@ -35,7 +36,7 @@ TEST(VectorSection, FiveVectorsSegmentFirst) {
 TEST(PspSection, ThreeFieldsOfThePrefixNotTheVectorTable) {
     fake::Scenario scenario;
     scenario.psp_segment = psp;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     set_vector(0x22, {0x5555, 0x5555});
     // By DOS's offsets, not dos_values.h's names, on purpose: an independent check.
     fake::memory().write_far_address(psp, 0x000A, {0x0312, 0x0A0B});
@@ -54,7 +55,7 @@ TEST(PspSection, ThreeFieldsOfThePrefixNotTheVectorTable) {
 TEST(PspSection, LabelThenSegmentWordThenOffsetWord) {
     fake::Scenario scenario;
     scenario.psp_segment = psp;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     sysreport::psp_segment = psp;
     sysreport::report_psp_addresses();
     EXPECT_EQ(fake::transcript(),

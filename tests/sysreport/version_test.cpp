@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 
 #include "fake_dos.h"
+#include "section_machine.h"
 #include "sections.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 std::string version_section(const dos::DosVersion& version) {
     fake::Scenario scenario;
     scenario.version = version;
-    fake::reset(scenario);
+    reset_for_sections(scenario);
     sysreport::report_version();
     return fake::output();
 }
@@ -67,7 +68,7 @@ TEST(BreakSection, LabelThenRequestThenAnswer) {
          {std::pair<uint8_t, const char*>{0, "OFF\r\n"}, {1, "ON\r\n"}, {0x80, "ON\r\n"}}) {
         fake::Scenario scenario;
         scenario.break_flag = flag;
-        fake::reset(scenario);
+        reset_for_sections(scenario);
         sysreport::report_break_flag();
         EXPECT_EQ(fake::transcript(),
                   std::string("Control C check (Break status) is      : [get_break_flag]") + answer)

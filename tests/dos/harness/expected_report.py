@@ -22,16 +22,21 @@ START_LINE = re.compile(
 
 class Probe:
     """The probe's lines: a tag, then hexadecimal fields. Register lines hold AX BX CX DX ES CF.
-    Two lines show how DOS writes: "<a TAB at the start of a line, as written>|tab" and
-    "key-echo <what reading a key from redirected input echoed>"."""
+    Three lines show how DOS writes: "<a TAB at the start of a line, as the report's write gives
+    it to a file>|tab", "<the same TAB through DOS's character output>|char-tab", as some DOSes
+    write one to a device, and "key-echo <what reading a key from redirected input echoed>"."""
 
     def __init__(self, text):
         self.lines = {}
         self.tab = None
+        self.char_tab = None
         self.key_echo = None
         for line in text.decode("ascii").splitlines():
             if line.endswith("|tab"):
                 self.tab = line[:-len("|tab")]
+                continue
+            if line.endswith("|char-tab"):
+                self.char_tab = line[:-len("|char-tab")]
                 continue
             if line.startswith("key-echo "):
                 self.key_echo = line[len("key-echo "):]

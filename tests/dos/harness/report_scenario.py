@@ -9,6 +9,7 @@ where DOS reports 2.00 and page 4 carries the version warning, and as it starts 
 armed, where 386 code runs. The programs run from the session's program drive, where the report
 measures the drive; their output goes to its output drive."""
 
+import copy
 import datetime
 from dataclasses import dataclass
 
@@ -30,6 +31,8 @@ LINE_KEYS = b"\0Hbc"
 LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
 
 
+# The most bytes the report hands DOS in one write.
+OUTPUT_BLOCK = 128
 # What the report writes to standard error when its file lost bytes.
 DISK_FULL = b"Disk full: the report is incomplete.\r\n"
 # Bytes of the first boot's report that the nearly full disk has no room for; the last boot's
@@ -159,7 +162,7 @@ class LineReport:
         echoes = [chr(key) if probe.echoes_keys() else "" for key in LINE_KEYS[:1] + LINE_KEYS[2:]]
         label += "report on COM1: "
         check_report(checks, probe, received[start + len(LINE_MARKS[0]):end],
-                     len(expected_report.PAGES), label, echoes)
+                     len(expected_report.PAGES), label, echoes, device=True)
         checks.equal(label + "return code", self.session.read("LINECODE.TXT"), b"zero\r\n")
         checks.equal(label + "keys left on COM1 after it", left_on_line(self.session), b"")
 
@@ -192,10 +195,30 @@ def one_run(session, folders, pages, hooked):
     probe = run.check(checks, session, pages)
     if with_line:
         console.check(checks, probe)
+        unconnected_port(checks, session)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
-    on_line = ", and on COM1 as a console" if with_line else ""
+    on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
     checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}")
+
+
+# How long the report to COM1 with nothing behind it may take: DOSBox waits out a time-out of
+# its own at each write to such a port, and a write a byte would take the best part of an hour.
+UNCONNECTED_PORT_TIMEOUT = 60
+
+
+def unconnected_port(checks, session):
+    """The report to COM1 with nothing behind it, DOSBox's own serial1=dummy: DOSBox answers the
+    report's first write short, so the report ends at once, with its message on the screen and
+    return code 1, as on a full disk."""
+    screen = Screen(session.program_drive, session.output_drive)
+    session.run([screen.clear(), rf"{session.program_drive}\SYSREPRT > COM1",
+                 *return_code_lines(rf"{session.output_drive}\DUMMYCOD.TXT", "DUM"),
+                 screen.capture("DUMMYSCR.TXT")],
+                timeout=UNCONNECTED_PORT_TIMEOUT)
+    label = "report to COM1 with nothing behind it: "
+    checks.equal(label + "return code", session.read("DUMMYCOD.TXT"), b"one\r\n")
+    Screen.check(checks, session, "DUMMYSCR.TXT", DISK_FULL, label + "standard error")
 
 
 @dataclass(frozen=True)
@@ -270,7 +293,7 @@ class PrinterReport:
     @staticmethod
     def check(checks, session, probe, label):
         check_report(checks, probe, session.printed(), len(expected_report.PAGES),
-                     label + "report to PRN: ")
+                     label + "report to PRN: ", device=True)
 
 
 class FullDisk:
@@ -304,8 +327,10 @@ class FullDisk:
         checks.equal(label + "the file's bytes before the report", written[:len(self.start)],
                      self.start)
         report = written[len(self.start):]
-        checks.equal(label + "bytes of it in the file, all the room there was", len(report),
-                     self.room)
+        # The report writes in blocks; a DOS may take the block that meets the full disk in part,
+        # as FreeDOS does, or not at all, but what it took is all the file holds.
+        checks.true(f"{label}bytes of it in the file, {len(report)}, within a block of all the "
+                    f"room there was, {self.room}", self.room - OUTPUT_BLOCK < len(report) <= self.room)
         checks.true(label + "the file does not hold the message", DISK_FULL not in written)
         # Page 1 alone: the rest gives the free space as the report found it, filling the disk.
         check_report(checks, probe, report[:report.find(b"\r\n") + len(first_page(probe))], 1,
@@ -316,8 +341,13 @@ def first_page(probe):
     return expected_report.expected_after_start_line(probe, 1)
 
 
-def check_report(checks, probe, report, pages, label="", echoes=None):
-    """A report to a file, or, given what DOS echoed of each pause's key (echoes), on a screen."""
+def check_report(checks, probe, report, pages, label="", echoes=None, device=False):
+    """A report to a file, or, given what DOS echoed of each pause's key (echoes), on a screen.
+    On a device each environment line's TAB comes as the report wrote it or, where this DOS's
+    device writes expand it, as its character output writes one."""
+    if device and f"{probe.char_tab}{DOLLAR_VARIABLE}\r\n".encode() in report:
+        probe = copy.copy(probe)
+        probe.tab = probe.char_tab
     opening = expected_report.opening(echoes is not None)
     checks.equal(label + "what comes before the start line", report[:len(opening)], opening)
     line_end = report.find(b"\r\n", len(opening))

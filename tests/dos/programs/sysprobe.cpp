@@ -9,6 +9,7 @@ namespace {
 
 const uint16_t carry_flag = 0x0001;
 
+const char tab[] = "\t";
 uint8_t directory[64];
 uint8_t country[34];
 
@@ -73,10 +74,16 @@ void helper_main() {
     put_registers("country", dos_call(0x3800, offset_of(country)));
     put_bytes("country-bytes", psp, offset_of(country), sizeof country);
 
-    // How this DOS writes what the report writes through it: a TAB at the start of a line, and
-    // a key read from redirected input, which some DOSes echo and others do not.
-    put('\t');
+    // How this DOS writes what the report writes through it: a TAB at the start of a line, by
+    // the write to standard output the report makes, and by DOS's character output, as some
+    // DOSes write one to a device; and a key read from redirected input, which some DOSes echo
+    // and others do not.
+    Registers tab_write = {0x4000, 1, 1, offset_of(tab), 0, 0};
+    helper_int21(&tab_write);
     put_text("|tab");
+    end_line();
+    put('\t');
+    put_text("|char-tab");
     end_line();
     put_text("key-echo ");
     const Registers key = dos_call(0x0100);
