@@ -74,6 +74,17 @@ struct CountryInfo {
 };
 static_assert(sizeof(CountryInfo) == 34, "the 34-byte record DOS fills");
 
+// The shorter record PC DOS 2.0 and 2.1 fill in the same buffer instead, laid out as their
+// technical reference gives it; they hold no other country setting.
+struct PcDos2CountryInfo {
+    uint8_t date_format[2];
+    uint8_t currency_symbol[2];
+    uint8_t thousands_separator[2];
+    uint8_t decimal_separator[2];
+    uint8_t reserved[24];
+};
+static_assert(sizeof(PcDos2CountryInfo) == 32, "the 32-byte record of PC DOS 2.x");
+
 PROGRAM_CONSTANT uint16_t directory_buffer_size = 64;
 
 // The handles DOS opens for every program.

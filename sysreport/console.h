@@ -95,6 +95,16 @@ template <size_t N> inline void put_label(const LabelText<N, 0>& label) {
 template <size_t N> inline void put_label(const LabelText<N, sub_item_indent>& label) {
     put_sub_item_label_text(label.chars);
 }
+// A sub-item's label of any length, so that labels can share a table: {label.chars}.
+struct SubItemLabelRef {
+    const char* chars;
+};
+template <size_t N>
+inline SubItemLabelRef sub_item_label(const LabelText<N, sub_item_indent>& label) {
+    const SubItemLabelRef ref = {label.chars};
+    return ref;
+}
+inline void put_label(SubItemLabelRef label) { put_sub_item_label_text(label.chars); }
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
 void put_asciz_line(const uint8_t* text, size_t size);

@@ -2,8 +2,6 @@
 #include "console.h"
 #include "sections.h"
 
-#include <stddef.h>
-
 namespace sysreport {
 namespace {
 
@@ -57,43 +55,62 @@ void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) 
 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
-dos::CountryInfo country_info;
-
-// A text field of the record, where it lies and how wide it is.
-struct TextField {
-    TextRef sub_item_label;
-    uint8_t offset;
-    uint8_t width;
-};
-
-// The text fields that follow the date format, in the record's order.
-PROGRAM_CONSTANT TextField separator_fields[] = {
-    {{currency_symbol_label.chars},
-     offsetof(dos::CountryInfo, currency_symbol),
-     sizeof country_info.currency_symbol},
-    {{thousands_label.chars},
-     offsetof(dos::CountryInfo, thousands_separator),
-     sizeof country_info.thousands_separator},
-    {{decimal_label.chars},
-     offsetof(dos::CountryInfo, decimal_separator),
-     sizeof country_info.decimal_separator},
-    {{date_separator_label.chars},
-     offsetof(dos::CountryInfo, date_separator),
-     sizeof country_info.date_separator},
-    {{time_separator_label.chars},
-     offsetof(dos::CountryInfo, time_separator),
-     sizeof country_info.time_separator},
-};
-
 // A field is written up to its NUL and never past its own width, whatever DOS left in it.
-void put_text_field(const char* sub_item_label, const uint8_t* field, size_t width) {
-    put_sub_item_label_text(sub_item_label);
+void put_text_field(SubItemLabelRef label, const uint8_t* field, size_t width) {
+    put_label(label);
     put_asciz_line(field, width);
 }
 
-bool is_version_2_00_or_lower() {
+// The one-character separators that follow the currency symbol, in the record's order.
+struct SeparatorField {
+    SubItemLabelRef label;
+    uint8_t (dos::CountryInfo::*field)[2];
+};
+PROGRAM_CONSTANT SeparatorField separator_fields[] = {
+    {{thousands_label.chars}, &dos::CountryInfo::thousands_separator},
+    {{decimal_label.chars}, &dos::CountryInfo::decimal_separator},
+    {{date_separator_label.chars}, &dos::CountryInfo::date_separator},
+    {{time_separator_label.chars}, &dos::CountryInfo::time_separator},
+};
+
+// What DOS fills: the 34-byte record, or PC DOS 2.x's shorter one.
+union FilledRecord {
+    dos::CountryInfo info;
+    dos::PcDos2CountryInfo pc_dos_2;
+};
+FilledRecord filled_record;
+// PC DOS 2.x's fields, where the 34-byte record keeps them. Nothing writes the settings that
+// record lacks, so they stay 0, as the .bss starts, and show as a record of zeros would.
+dos::CountryInfo pc_dos_2_info;
+
+PROGRAM_CONSTANT uint8_t ibm_oem_number = 0x00;
+
+// The one place the record's layout is chosen. PC DOS 2.0 and 2.1, major 2 with IBM's OEM number,
+// fill a shorter record of their own and install none of the settings it lacks, so they get the
+// version warning too. MS-DOS 2, under other OEM numbers, and every later DOS fill 34 bytes.
+bool fills_pc_dos_2_record() {
+    return running_version.major == 2 && running_version.oem_number == ibm_oem_number;
+}
+
+bool warns_of_version() {
     const dos::DosVersion& version = running_version;
-    return version.major < 2 || (version.major == 2 && version.minor == 0);
+    return version.major < 2 || (version.major == 2 && version.minor == 0) ||
+           fills_pc_dos_2_record();
+}
+
+const dos::CountryInfo& shown_record() {
+    if (!fills_pc_dos_2_record()) {
+        return filled_record.info;
+    }
+    const dos::PcDos2CountryInfo& filled = filled_record.pc_dos_2;
+    dos::CountryInfo& shown = pc_dos_2_info;
+    for (unsigned i = 0; i < sizeof filled.date_format; ++i) {
+        shown.date_format[i] = filled.date_format[i];
+        shown.currency_symbol[i] = filled.currency_symbol[i];
+        shown.thousands_separator[i] = filled.thousands_separator[i];
+        shown.decimal_separator[i] = filled.decimal_separator[i];
+    }
+    return shown;
 }
 
 } // namespace
@@ -101,26 +118,27 @@ bool is_version_2_00_or_lower() {
 void report_country_heading() {
     put_text(country_heading);
     new_line();
-    if (is_version_2_00_or_lower()) {
+    if (warns_of_version()) {
         put_text(version_warning);
         new_line();
     }
 }
 
-uint16_t fetch_country_info() { return dos::get_country_info(country_info) ? 0 : 1; }
+uint16_t fetch_country_info() { return dos::get_country_info(filled_record.info) ? 0 : 1; }
 
 void report_country_info() {
-    const dos::CountryInfo& info = country_info;
+    const dos::CountryInfo& info = shown_record();
     const uint16_t date_format = word_at(info.date_format);
     if (date_format < COUNT_OF(date_format_lines)) {
         put_sub_item_line(date_format_lines[date_format]);
     } else {
         put_text(refusal_text);
     }
-    const uint8_t* record = reinterpret_cast<const uint8_t*>(&info);
+    put_text_field(sub_item_label(currency_symbol_label), info.currency_symbol,
+                   sizeof info.currency_symbol);
     for (unsigned i = 0; i < COUNT_OF(separator_fields); ++i) {
-        const TextField& field = separator_fields[i];
-        put_text_field(field.sub_item_label.chars, record + field.offset, field.width);
+        const SeparatorField& separator = separator_fields[i];
+        put_text_field(separator.label, info.*separator.field, sizeof(info.*separator.field));
     }
 
     // A count of 10 or more keeps all its digits.
@@ -131,7 +149,7 @@ void report_country_info() {
     put_label(time_format_label);
     put_listed_or_refused(time_format_answers, COUNT_OF(time_format_answers), info.time_format);
 
-    put_text_field(list_separator_label.chars, info.data_list_separator,
+    put_text_field(sub_item_label(list_separator_label), info.data_list_separator,
                    sizeof info.data_list_separator);
 
     put_label(case_map_label);

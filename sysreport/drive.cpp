@@ -52,14 +52,14 @@ void report_drive_count() {
     new_line();
 }
 
-void put_hex_line(const char* sub_item_label, uint16_t value) {
-    put_sub_item_label_text(sub_item_label);
+void put_hex_line(SubItemLabelRef label, uint16_t value) {
+    put_label(label);
     put_hex_word_h(value);
     new_line();
 }
 
 struct TotalLine {
-    TextRef sub_item_label;
+    SubItemLabelRef label;
     const WideValue* total;
 };
 
@@ -72,7 +72,7 @@ PROGRAM_CONSTANT TotalLine total_lines[] = {
 // A total of DOS's invalid-drive answer would be a figure of nothing: each line says so instead.
 void report_disk_totals(bool valid) {
     for (unsigned i = 0; i < COUNT_OF(total_lines); ++i) {
-        put_sub_item_label_text(total_lines[i].sub_item_label.chars);
+        put_label(total_lines[i].label);
         if (valid) {
             put_hex_wide_h(*total_lines[i].total);
         } else {
@@ -90,9 +90,9 @@ void report_disk_statistics() {
     compute_disk_totals(space);
     put_hex_word_h(space.available_clusters);
     new_line();
-    put_hex_line(total_label.chars, space.total_clusters);
-    put_hex_line(sector_label.chars, space.bytes_per_sector);
-    put_hex_line(cluster_label.chars, space.sectors_per_cluster);
+    put_hex_line(sub_item_label(total_label), space.total_clusters);
+    put_hex_line(sub_item_label(sector_label), space.bytes_per_sector);
+    put_hex_line(sub_item_label(cluster_label), space.sectors_per_cluster);
     report_disk_totals(space.sectors_per_cluster != invalid_drive);
 }
 

@@ -116,13 +116,18 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
     return !refused;
 }
 
-// INT 21h/AH=36h
+// INT 21h/AH=36h, DL 0 the default drive. For an invalid drive DOS defines only AX, and leaves BX,
+// CX and DX as they were: they go in as 0, so those figures show 0.
 void get_disk_free_space(DiskFreeSpace& space) {
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
     asm volatile("movb $0x36, %%ah\n\t"
                  "callw dos_int21"
-                 : "=a"(space.sectors_per_cluster), "=b"(space.available_clusters),
-                   "=c"(space.bytes_per_sector), "=d"(space.total_clusters)
-                 : "d"(uint16_t{0}));
+                 : "=a"(space.sectors_per_cluster), "+b"(bx), "+c"(cx), "+d"(dx));
+    space.available_clusters = bx;
+    space.bytes_per_sector = cx;
+    space.total_clusters = dx;
 }
 
 // INT 21h/AH=54h

@@ -43,10 +43,14 @@ uint16_t int21_get_current_directory(uint8_t drive, uint8_t* buffer);
     "int 21h"                                                                                      \
     "sbb ax,ax" __parm[__dl][__si] __value[__ax] __modify[__ax]
 
-// INT 21h/AH=36h for drive 0, the default: AX, BX, CX and DX stored in that order
+// INT 21h/AH=36h for drive 0, the default: AX, BX, CX and DX stored in that order. For an invalid
+// drive DOS defines only AX, and leaves BX, CX and DX as they were: they go in as 0, so those
+// figures show 0.
 void int21_get_disk_free_space(dos::DiskFreeSpace* space);
 #pragma aux int21_get_disk_free_space = "mov ah,36h"                                               \
-                                        "xor dl,dl"                                                \
+                                        "xor bx,bx"                                                \
+                                        "xor cx,cx"                                                \
+                                        "xor dx,dx"                                                \
                                         "int 21h"                                                  \
                                         "mov [di],ax"                                              \
                                         "mov [di+2],bx"                                            \

@@ -266,7 +266,7 @@ bool get_current_directory(uint8_t drive, uint8_t (&buffer)[directory_buffer_siz
 
 void get_disk_free_space(DiskFreeSpace& space) {
     fake::record(Call::get_disk_free_space);
-    space = fake::current.disk;
+    space = fake::current.disk.value_or(DiskFreeSpace{0xFFFF, 0, 0, 0});
 }
 
 uint8_t get_verify_flag() {

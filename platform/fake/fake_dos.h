@@ -86,7 +86,9 @@ struct Scenario {
     std::optional<std::array<uint8_t, dos::directory_buffer_size>> directory =
         std::array<uint8_t, dos::directory_buffer_size>{};
     uint8_t logical_drives = 5;
-    dos::DiskFreeSpace disk = {2, 100, 512, 354};
+    // Unset: an invalid drive, for which DOS sets AX to FFFFh alone and leaves BX, CX and DX as
+    // they came in, which the backends clear first: 0.
+    std::optional<dos::DiskFreeSpace> disk = dos::DiskFreeSpace{2, 100, 512, 354};
     uint8_t verify_flag = 0;
     dos::DosVersion version = {5, 0, 0, 0, 0};
     uint8_t break_flag = 0;

@@ -21,7 +21,8 @@ constexpr uint8_t drive_c = 2;
 // Write verify, off as DOS starts.
 constexpr uint8_t verify_setting = 0;
 
-// The invalid-drive answer of the free-space call; the three values DOS leaves alone read 0 here.
+// The invalid-drive answer of the free-space call: DOS sets AX alone and leaves BX, CX and DX as
+// they came in, which the DOS builds clear first, so those read 0 here too.
 constexpr dos::DiskFreeSpace invalid_drive = {0xFFFF, 0, 0, 0};
 
 // Buffers of the C library's heap, given back when the request is answered.

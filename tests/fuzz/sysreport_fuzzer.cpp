@@ -21,7 +21,8 @@
 //     handle flags: bits 0-1 choose standard input: the console, a file, standard output's word
 //          with bits 4-5 of these flags as its bits 5-6 (the handle's own state), or a refused
 //          request; bit 2 takes its word from the input instead; bit 3 limits the bytes
-//          standard output takes; bit 6 has the write that passes the limit refused, not short
+//          standard output takes; bit 6 has the write that passes the limit refused, not short;
+//          bit 7 makes the drive invalid: the free-space words below are read and not given
 //     standard input's word, with bit 2; the byte at 0040:0084 (the BIOS's rows less one);
 //     the bytes standard output takes (word), with bit 3
 //   PSP segment (word), environment segment (word, stored at PSP:002C),
@@ -70,6 +71,7 @@ constexpr uint8_t input_refused = 3;
 constexpr uint8_t input_word = 4;
 constexpr uint8_t limited_room = 8;
 constexpr uint8_t refused_when_full = 64;
+constexpr uint8_t drive_invalid = 128;
 constexpr unsigned handle_state_shift = 1; // bits 4-5 of the handle flags to bits 5-6
 
 // DOS's values, written here again on purpose rather than taken from dos_values.h, so that the
@@ -98,6 +100,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
         scenario.standard_output = in.word();
     }
     uint8_t row_byte = 0;
+    bool invalid_drive = false;
     const bool handles_given = (flags & handles_block) != 0;
     if (handles_given) {
         const uint8_t handle_flags = in.byte();
@@ -121,6 +124,7 @@ fake::Scenario scenario_from(fuzz::Input& in) {
             scenario.output_room = in.word();
         }
         scenario.refused_when_full = (handle_flags & refused_when_full) != 0;
+        invalid_drive = (handle_flags & drive_invalid) != 0;
     }
     scenario.psp_segment = in.word();
     const uint16_t environment_segment = in.word();
@@ -130,7 +134,10 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     scenario.time = {in.byte(), in.byte(), in.byte(), in.byte()};
     scenario.default_drive = in.byte();
     scenario.logical_drives = in.byte();
-    scenario.disk = {in.word(), in.word(), in.word(), in.word()};
+    scenario.disk = dos::DiskFreeSpace{in.word(), in.word(), in.word(), in.word()};
+    if (invalid_drive) {
+        scenario.disk.reset();
+    }
     scenario.verify_flag = in.byte();
     scenario.break_flag = in.byte();
     scenario.version = {in.byte(), in.byte(), in.byte(), in.byte(), in.word()};
@@ -277,7 +284,8 @@ void page_two(ReportReader& report, const fake::Scenario& scenario) {
     report.chars(decimal(scenario.logical_drives) + crlf);
     report.text("Logged Drive Statistics:\r\n");
 
-    const dos::DiskFreeSpace& disk = scenario.disk;
+    // An invalid drive sets AX alone; BX, CX and DX come back as the backend cleared them.
+    const dos::DiskFreeSpace disk = scenario.disk.value_or(dos::DiskFreeSpace{0xFFFF, 0, 0, 0});
     const uint64_t cluster = uint64_t{disk.sectors_per_cluster} * disk.bytes_per_sector;
     const auto used = static_cast<uint16_t>(disk.total_clusters - disk.available_clusters);
     const std::pair<const char*, std::string> lines[] = {
@@ -353,7 +361,9 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
     report.text("Country Dependent Information:\r\n");
     report.chars(crlf);
     const dos::DosVersion& version = scenario.version;
-    if (version.major < 2 || (version.major == 2 && version.minor == 0)) {
+    // PC DOS 2.x, IBM's OEM number 00h, fills a shorter record of its own.
+    const bool pc_dos_2 = version.major == 2 && version.oem_number == 0;
+    if (version.major < 2 || (version.major == 2 && version.minor == 0) || pc_dos_2) {
         report.text("Properly installed only for DOS Versions above 2.00\r\n");
         report.chars(crlf);
     }
@@ -361,9 +371,20 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
         report.text(failure_text);
         return;
     }
-    // The record's bytes, read at the offsets DOS gives its fields.
+    // The record's bytes, read at the offsets DOS gives its fields. PC DOS 2.x's date format,
+    // currency symbol and two separators (2 bytes each) are moved to where the 34-byte record
+    // has them, and every setting it lacks is 0.
     std::array<uint8_t, sizeof(dos::CountryInfo)> record;
     std::memcpy(record.data(), &*scenario.country_info, record.size());
+    if (pc_dos_2) {
+        const std::array<uint8_t, sizeof(dos::CountryInfo)> filled = record;
+        record.fill(0);
+        for (const auto& [from, to] :
+             {std::pair{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x07}, {0x06, 0x09}}) {
+            record[to] = filled[from];
+            record[to + 1] = filled[from + 1];
+        }
+    }
     const uint8_t* info = record.data();
     const std::string refusal = "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n";
     const std::string date_lines[] = {

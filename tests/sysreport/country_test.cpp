@@ -13,6 +13,11 @@ namespace {
 
 using Record = std::array<uint8_t, sizeof(dos::CountryInfo)>;
 
+constexpr uint8_t ibm = 0x00;
+constexpr uint8_t microsoft = 0xFF;
+// A DOS that fills the 34-byte record and gets no version warning.
+constexpr dos::DosVersion ms_dos_5 = {5, 0, microsoft, 0, 0};
+
 void set_text(Record& record, size_t offset, const std::string& text) {
     std::memcpy(record.data() + offset, text.data(), text.size());
 }
@@ -67,6 +72,7 @@ std::string country_lines(const Record& record) {
     fake::Scenario scenario;
     scenario.country_info = fake::country_answer(record);
     reset_for_sections(scenario);
+    sysreport::running_version = ms_dos_5;
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     sysreport::report_country_info();
     return fake::output();
@@ -141,29 +147,82 @@ TEST(CountrySection, Lines) {
     }
 }
 
+const std::string heading = "Country Dependent Information:\r\n\r\n";
+const std::string warning = "Properly installed only for DOS Versions above 2.00\r\n\r\n";
+
 TEST(CountrySection, HeadingAndVersionWarning) {
-    const std::string heading = "Country Dependent Information:\r\n\r\n";
-    const std::string warning = "Properly installed only for DOS Versions above 2.00\r\n\r\n";
     struct Case {
         uint8_t major;
         uint8_t minor;
+        uint8_t oem;
         bool warns;
     };
-    for (const Case& c : {Case{0, 0, true},
-                          {1, 10, true},
-                          {1, 255, true},
-                          {2, 0, true},
-                          {2, 1, false},
-                          {2, 11, false},
-                          {3, 0, false},
-                          {3, 30, false},
-                          {6, 0, false}}) {
+    for (const Case& c : {Case{0, 0, microsoft, true},
+                          {1, 10, microsoft, true},
+                          {1, 255, microsoft, true},
+                          {2, 0, microsoft, true},
+                          {2, 1, microsoft, false},
+                          {2, 11, microsoft, false},
+                          {2, 11, 0x01, false},
+                          // PC DOS 2.x installs none of the settings its record lacks.
+                          {2, 0, ibm, true},
+                          {2, 10, ibm, true},
+                          {3, 0, ibm, false},
+                          {3, 30, microsoft, false},
+                          {6, 0, microsoft, false}}) {
         reset_for_sections();
-        sysreport::running_version.major = c.major;
-        sysreport::running_version.minor = c.minor;
+        sysreport::running_version = {c.major, c.minor, c.oem, 0, 0};
         sysreport::report_country_heading();
         EXPECT_EQ(fake::output(), heading + (c.warns ? warning : ""))
-            << int{c.major} << "." << int{c.minor};
+            << int{c.major} << "." << int{c.minor} << " OEM " << int{c.oem};
+    }
+}
+
+// PC DOS 2.x's own record: date format, then currency symbol, thousands and decimal separators of
+// 2 bytes each, and 24 reserved bytes, here not zero, nor the 2 bytes of the buffer after it.
+Record pc_dos_2_record() {
+    Record record{};
+    record.fill('X');
+    record[0x00] = 1;
+    record[0x01] = 0;
+    set_text(record, 0x02, std::string("F\0.\0,\0", 6));
+    return record;
+}
+
+TEST(CountrySection, RecordLayoutByVersion) {
+    Page pc_dos_2_page;
+    pc_dos_2_page.date_line = "       Set for EUROPE h:m:s d/m/y\r\n";
+    pc_dos_2_page.symbol = "F";
+    pc_dos_2_page.thousands = ".";
+    pc_dos_2_page.decimal = ",";
+    pc_dos_2_page.date_separator = pc_dos_2_page.time_separator = pc_dos_2_page.list_separator = "";
+    pc_dos_2_page.digits = "0";
+    pc_dos_2_page.case_map = "00000000H";
+    const std::string pc_dos_2 = heading + warning + pc_dos_2_page.text();
+    const std::string usa = Page().text();
+    struct Case {
+        dos::DosVersion version;
+        Record record;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{2, 10, ibm, 0, 0}, pc_dos_2_record(), pc_dos_2},
+        {{2, 0, ibm, 0, 0}, pc_dos_2_record(), pc_dos_2},
+        // Every other DOS fills the 34-byte record, MS-DOS 2.00 with the warning.
+        {{2, 0, microsoft, 0, 0}, usa_record(), heading + warning + usa},
+        {{2, 11, microsoft, 0, 0}, usa_record(), heading + usa},
+        {{3, 0, ibm, 0, 0}, usa_record(), heading + usa},
+    };
+    for (const Case& c : cases) {
+        fake::Scenario scenario;
+        scenario.country_info = fake::country_answer(c.record);
+        reset_for_sections(scenario);
+        sysreport::running_version = c.version;
+        sysreport::report_country_heading();
+        ASSERT_EQ(sysreport::fetch_country_info(), 0);
+        sysreport::report_country_info();
+        EXPECT_EQ(fake::output(), c.expected) << int{c.version.major} << "." << int{c.version.minor}
+                                              << " OEM " << int{c.version.oem_number};
     }
 }
 
@@ -181,6 +240,7 @@ TEST(CountrySection, FetchReportsRefusalAndFillsTheRecordOtherwise) {
     }
     scenario.country_info = fake::country_answer(record);
     reset_for_sections(scenario);
+    sysreport::running_version = ms_dos_5;
     EXPECT_EQ(sysreport::fetch_country_info(), 0);
     // The record as DOS filled it: bytes 19 to 22 are the case-mapping routine's address.
     sysreport::report_country_info();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,32 +92,31 @@ TEST(DriveSection, FiguresAndTotals) {
     const char* failed = "Sorry, there is something wrong.";
     struct Case {
         const char* name;
-        dos::DiskFreeSpace disk;
+        std::optional<dos::DiskFreeSpace> disk; // nullopt: an invalid drive, AX alone set
         std::string expected;
     };
     const Case cases[] = {
-        {"worked diskette", {2, 100, 512, 354}, diskette},
+        {"worked diskette", {{2, 100, 512, 354}}, diskette},
         {"32 KiB clusters, none free",
-         {64, 0, 512, 0xFFFF},
+         {{64, 0, 512, 0xFFFF}},
          statistics("0000H", "FFFFH", "0200H", "0040H", "7FFF8000H", "00000000H", "7FFF8000H")},
         {"64 KiB clusters keep their whole size",
-         {128, 0x0100, 512, 0xFFFF},
+         {{128, 0x0100, 512, 0xFFFF}},
          statistics("0100H", "FFFFH", "0200H", "0080H", "FEFF0000H", "01000000H", "FFFF0000H")},
         {"more free than in all: used count wraps",
-         {1, 3, 512, 2},
+         {{1, 3, 512, 2}},
          statistics("0003H", "0002H", "0200H", "0001H", "01FFFE00H", "00000600H", "00000400H")},
         // DOS's answer for a drive it cannot read: its figures as given, no totals of them.
-        {"invalid-drive answer",
-         {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
-         statistics("FFFFH", "FFFFH", "FFFFH", "FFFFH", failed, failed, failed)},
-        {"invalid-drive answer with nothing else",
-         {0xFFFF, 0, 0, 0},
+        {"invalid drive, BX, CX and DX left as they came in", std::nullopt,
          statistics("0000H", "0000H", "0000H", "FFFFH", failed, failed, failed)},
+        {"invalid-drive answer with every register set",
+         {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+         statistics("FFFFH", "FFFFH", "FFFFH", "FFFFH", failed, failed, failed)},
         {"sectors per cluster one short of the invalid-drive answer",
-         {0xFFFE, 1, 1, 2},
+         {{0xFFFE, 1, 1, 2}},
          statistics("0001H", "0002H", "0001H", "FFFEH", "0000FFFEH", "0000FFFEH", "0001FFFCH")},
         {"just past 32 bits",
-         {0x0200, 0x8000, 0x0100, 0x8000},
+         {{0x0200, 0x8000, 0x0100, 0x8000}},
          statistics("8000H", "8000H", "0100H", "0200H", "00000000H", "100000000H", "100000000H")},
     };
     for (const Case& c : cases) {
