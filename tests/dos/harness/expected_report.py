@@ -207,15 +207,31 @@ TIME_FORMAT_ANSWERS = {0: "12 hour format", 1: "24 hour format"}
 REFUSAL_TEXT = "Ouch! Dos refused to tell me! Sob, sob, sob."
 
 
+# IBM's OEM number: PC DOS 2.x, major 2 with it, fills a shorter record of its own.
+IBM_OEM = 0x00
+
+
+def from_pc_dos_2(record):
+    """PC DOS 2.x's record (the date format word, then the currency symbol, thousands and decimal
+    separators, 2 bytes each) as the 34-byte record, every setting it lacks 0."""
+    moved = bytearray(34)
+    for old, new in ((0x00, 0x00), (0x02, 0x02), (0x04, 0x07), (0x06, 0x09)):
+        moved[new:new + 2] = record[old:old + 2]
+    return bytes(moved)
+
+
 def country_section(probe):
     version = probe.registers("version")
     major, minor = low(version["ax"]), high(version["ax"])
+    pc_dos_2 = major == 2 and high(version["bx"]) == IBM_OEM
     text = "Country Dependent Information:" + CRLF + CRLF
-    if major < 2 or (major == 2 and minor == 0):
+    if major < 2 or (major == 2 and minor == 0) or pc_dos_2:
         text += "Properly installed only for DOS Versions above 2.00" + CRLF + CRLF
     if probe.registers("country")["carry"]:
         return text + FAILURE_TEXT
     info = probe.bytes("country-bytes")
+    if pc_dos_2:
+        info = from_pc_dos_2(info)
 
     def word(offset):
         return info[offset] | info[offset + 1] << 8

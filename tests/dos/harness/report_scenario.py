@@ -6,8 +6,10 @@ HOOK.COM armed for the report's run alone, the report must come out the same.
 run() picks by machine: one_run(), one run in one session (DOSBox), or boot_runs(), one boot for
 each of BOOTS on a machine that boots a DOS: as the DOS starts, with VERSION=2.0 in CONFIG.SYS,
 where DOS reports 2.00 and page 4 carries the version warning, and as it starts with HOOK.COM
-armed, where 386 code runs. The programs run from the session's program drive, where the report
-measures the drive; their output goes to its output drive."""
+armed, where 386 code runs. Without HOOK.COM, DOSBox's run and the first boot end with probe and
+report again under each resident helper of RESIDENT_ANSWERS, 8086 code that makes DOS answer as
+PC DOS 2.10 or as for an invalid drive. The programs run from the session's program drive, where
+the report measures the drive; their output goes to its output drive."""
 
 import copy
 import datetime
@@ -41,7 +43,8 @@ FULL_DISK_SHORTFALL = 32
 
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
-PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM"]
+PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
+            "NODRIVE.COM"]
 
 
 class ProbeAndReport:
@@ -122,6 +125,63 @@ class ProbeAndReport:
         check_report(checks, probe, session.read("BADDRIVE.TXT"), pages, label)
 
 
+@dataclass(frozen=True)
+class ResidentAnswer:
+    """A resident helper in 8086 code that makes DOS answer as an older or stranger one: its DOS
+    name, a tag for its files (3 letters), and what the probe must see of it, by register line."""
+    helper: str
+    tag: str
+    what: str
+    probe_sees: dict
+
+
+RESIDENT_ANSWERS = [
+    ResidentAnswer("PCDOS2", "PC2", "as PC DOS 2.10",
+                   {"version": {"ax": 0x0A02, "bx": 0x0000, "cx": 0x0000},
+                    "country": {"carry": 0}}),
+    # The probe asks with BX, CX and DX 0, so an answer that leaves them gives them back as 0.
+    ResidentAnswer("NODRIVE", "NOD", "with an invalid drive",
+                   {"free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
+                                   "dx": 0}}),
+]
+
+
+class ResidentAnswers:
+    """Probe and report again under each helper of RESIDENT_ANSWERS, armed for the two alone; the
+    whole report checked against the probe, which saw the helper's answers. Last in its session
+    or boot: the helpers stay resident, and would move every later program up."""
+
+    def __init__(self, program_drive, output_drive):
+        self.programs, self.output = program_drive, output_drive
+
+    def batch_lines(self):
+        programs, output = self.programs + "\\", self.output + "\\"
+        lines = []
+        for answer in RESIDENT_ANSWERS:
+            lines += [
+                rf"{programs}{answer.helper} ON > NUL",
+                rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}{answer.tag}PROBE.TXT",
+                rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}{answer.tag}REP.TXT",
+                *return_code_lines(rf"{output}{answer.tag}CODE.TXT", answer.tag),
+                rf"{programs}{answer.helper} OFF > NUL",
+            ]
+        return lines
+
+    @staticmethod
+    def check(checks, session, label=""):
+        for answer in RESIDENT_ANSWERS:
+            what = f"{label}{answer.what}: "
+            probe = expected_report.Probe(session.read(f"{answer.tag}PROBE.TXT"))
+            for tag, expected in answer.probe_sees.items():
+                seen = probe.registers(tag)
+                checks.equal(f"{what}{tag} the probe saw", {name: seen[name] for name in expected},
+                             expected)
+            checks.equal(what + "return code", session.read(f"{answer.tag}CODE.TXT"),
+                         b"zero\r\n")
+            check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
+                         len(expected_report.PAGES), what)
+
+
 def left_on_line(session, name="LINELEFT.TXT"):
     """What COPY read from COM1 up to END_OF_FILE, which COMMAND.COM of Enhanced DR-DOS copies
     too and FreeDOS's does not."""
@@ -187,19 +247,27 @@ def one_run(session, folders, pages, hooked):
     run = ProbeAndReport(folders, hooked, session.program_drive, session.output_drive)
     session.write("KEYS.TXT", KEYS)
     console = LineReport(session, session.program_drive, session.output_drive)
+    answers = None if hooked else ResidentAnswers(session.program_drive, session.output_drive)
+    lines = run.batch_lines() + (console.batch_lines() if with_line else [])
+    lines += answers.batch_lines() if answers else []
     if with_line:
-        session.run(run.batch_lines() + console.batch_lines(), line=console.line)
+        session.run(lines, line=console.line)
     else:
-        session.run(run.batch_lines())
+        session.run(lines)
     checks = Checks()
     probe = run.check(checks, session, pages)
     if with_line:
         console.check(checks, probe)
+    if answers:
+        answers.check(checks, session)
+    if with_line:
         unconnected_port(checks, session)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
     on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
-    checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}")
+    old_doses = ", and as PC DOS 2.10 and with an invalid drive" if answers else ""
+    checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}"
+                  f"{old_doses}")
 
 
 # How long the report to COM1 with nothing behind it may take: DOSBox waits out a time-out of
@@ -262,6 +330,8 @@ def boot_runs(session, folders):
         if last:
             lines += last.batch_lines()
             options["clusters_left_on_a"] = last.clusters_left
+        answers = ResidentAnswers(session.program_drive, session.output_drive) if first else None
+        lines += answers.batch_lines() if answers else []
         session.run(lines, config_lines=list(boot.config_lines), **options)
         label = f"{session.name} {boot.what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
@@ -271,13 +341,16 @@ def boot_runs(session, folders):
             printer.check(checks, session, probe, label)
         if last:
             last.check(checks, session, probe, label)
+        if answers:
+            answers.check(checks, session, label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
         if first and len(boots) > 1:
             full_disk = FullDisk(session, probe, len(session.read("REPORT.TXT")))
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
-                  "and says on the screen that a full disk lost its end")
+                  "as PC DOS 2.10 and with an invalid drive too, and says on the screen that a "
+                  "full disk lost its end")
 
 
 class PrinterReport:
