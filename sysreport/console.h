@@ -101,7 +101,10 @@ struct SubItemLabelRef {
 };
 template <size_t N>
 inline SubItemLabelRef sub_item_label(const LabelText<N, sub_item_indent>& label) {
-    const SubItemLabelRef ref = {label.chars};
+    // Assigned rather than initialised: Open Watcom would keep a brace-initialised local of each
+    // instance in storage of its own, past the .bss that start-up clears.
+    SubItemLabelRef ref;
+    ref.chars = label.chars;
     return ref;
 }
 inline void put_label(SubItemLabelRef label) { put_sub_item_label_text(label.chars); }

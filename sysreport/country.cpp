@@ -61,18 +61,6 @@ void put_text_field(SubItemLabelRef label, const uint8_t* field, size_t width) {
     put_asciz_line(field, width);
 }
 
-// The one-character separators that follow the currency symbol, in the record's order.
-struct SeparatorField {
-    SubItemLabelRef label;
-    uint8_t (dos::CountryInfo::*field)[2];
-};
-PROGRAM_CONSTANT SeparatorField separator_fields[] = {
-    {{thousands_label.chars}, &dos::CountryInfo::thousands_separator},
-    {{decimal_label.chars}, &dos::CountryInfo::decimal_separator},
-    {{date_separator_label.chars}, &dos::CountryInfo::date_separator},
-    {{time_separator_label.chars}, &dos::CountryInfo::time_separator},
-};
-
 // What DOS fills: the 34-byte record, or PC DOS 2.x's shorter one.
 union FilledRecord {
     dos::CountryInfo info;
@@ -82,6 +70,32 @@ FilledRecord filled_record;
 // PC DOS 2.x's fields, where the 34-byte record keeps them. Nothing writes the settings that
 // record lacks, so they stay 0, as the .bss starts, and show as a record of zeros would.
 dos::CountryInfo pc_dos_2_info;
+
+// A text field of the record the report shows, and how wide it is.
+struct TextField {
+    SubItemLabelRef label;
+    const uint8_t* field;
+    uint8_t width;
+};
+
+// The text fields that follow the date format, in the record's order.
+PROGRAM_CONSTANT TextField separator_fields[] = {
+    {{currency_symbol_label.chars},
+     filled_record.info.currency_symbol,
+     sizeof filled_record.info.currency_symbol},
+    {{thousands_label.chars},
+     filled_record.info.thousands_separator,
+     sizeof filled_record.info.thousands_separator},
+    {{decimal_label.chars},
+     filled_record.info.decimal_separator,
+     sizeof filled_record.info.decimal_separator},
+    {{date_separator_label.chars},
+     filled_record.info.date_separator,
+     sizeof filled_record.info.date_separator},
+    {{time_separator_label.chars},
+     filled_record.info.time_separator,
+     sizeof filled_record.info.time_separator},
+};
 
 PROGRAM_CONSTANT uint8_t ibm_oem_number = 0x00;
 
@@ -98,19 +112,17 @@ bool warns_of_version() {
            fills_pc_dos_2_record();
 }
 
-const dos::CountryInfo& shown_record() {
-    if (!fills_pc_dos_2_record()) {
-        return filled_record.info;
-    }
+// PC DOS 2.x's record rewritten in place as the 34-byte one.
+void mend_pc_dos_2_record() {
     const dos::PcDos2CountryInfo& filled = filled_record.pc_dos_2;
-    dos::CountryInfo& shown = pc_dos_2_info;
+    dos::CountryInfo& mended = pc_dos_2_info;
     for (unsigned i = 0; i < sizeof filled.date_format; ++i) {
-        shown.date_format[i] = filled.date_format[i];
-        shown.currency_symbol[i] = filled.currency_symbol[i];
-        shown.thousands_separator[i] = filled.thousands_separator[i];
-        shown.decimal_separator[i] = filled.decimal_separator[i];
+        mended.date_format[i] = filled.date_format[i];
+        mended.currency_symbol[i] = filled.currency_symbol[i];
+        mended.thousands_separator[i] = filled.thousands_separator[i];
+        mended.decimal_separator[i] = filled.decimal_separator[i];
     }
-    return shown;
+    filled_record.info = mended;
 }
 
 } // namespace
@@ -126,19 +138,21 @@ void report_country_heading() {
 
 uint16_t fetch_country_info() { return dos::get_country_info(filled_record.info) ? 0 : 1; }
 
+// Called once after each fill, so PC DOS 2.x's record is mended once.
 void report_country_info() {
-    const dos::CountryInfo& info = shown_record();
+    if (fills_pc_dos_2_record()) {
+        mend_pc_dos_2_record();
+    }
+    const dos::CountryInfo& info = filled_record.info;
     const uint16_t date_format = word_at(info.date_format);
     if (date_format < COUNT_OF(date_format_lines)) {
         put_sub_item_line(date_format_lines[date_format]);
     } else {
         put_text(refusal_text);
     }
-    put_text_field(sub_item_label(currency_symbol_label), info.currency_symbol,
-                   sizeof info.currency_symbol);
     for (unsigned i = 0; i < COUNT_OF(separator_fields); ++i) {
-        const SeparatorField& separator = separator_fields[i];
-        put_text_field(separator.label, info.*separator.field, sizeof(info.*separator.field));
+        const TextField& text = separator_fields[i];
+        put_text_field(text.label, text.field, text.width);
     }
 
     // A count of 10 or more keeps all its digits.
