@@ -380,7 +380,7 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
         const std::array<uint8_t, sizeof(dos::CountryInfo)> filled = record;
         record.fill(0);
         for (const auto& [from, to] :
-             {std::pair{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x07}, {0x06, 0x09}}) {
+             {std::pair<size_t, size_t>{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x07}, {0x06, 0x09}}) {
             record[to] = filled[from];
             record[to + 1] = filled[from + 1];
         }
