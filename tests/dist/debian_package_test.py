@@ -166,13 +166,17 @@ def check_programs(checks, parsed, root, scratch):
     packaged = run_program(os.path.join(root, "usr/bin/sysreport"), environment, scratch)
     built = run_program(os.path.abspath(parsed.sysreport), environment, scratch)
     checks.equal("packaged sysreport's exit code and errors", (packaged[0], packaged[2]), (0, b""))
-    start = re.compile(rb"Program Started : [^\r\n]*")
+    # The start time, and the free space, which whatever else writes to the disk between the two
+    # runs may change.
+    start = re.compile(rb"Program Started : [^\r\n]*|(?<=available clusters    : )\w+"
+                       rb"|(?<=Bytes used on current drive     : )\w+"
+                       rb"|(?<=Bytes remaining on current drive: )\w+")
     # To a pipe the report runs straight through: no prompt, no key read.
     checks.true("packaged sysreport writes the four pages to a pipe without a pause",
                 b"Press any key" not in packaged[1]
                 and packaged[1].startswith(b"Program Started : ")
                 and b"Country Dependent Information:" in packaged[1])
-    checks.equal("packaged sysreport's report, start time aside, against the build's",
+    checks.equal("packaged sysreport's report, start time and free space aside, against the build's",
                  start.sub(b"", packaged[1]), start.sub(b"", built[1]))
 
     runtime = os.path.join(scratch, "run")
