@@ -20,15 +20,7 @@ function(require_tool variable program package)
     endif()
 endfunction()
 
-# Runs a command in a folder; its output is shown only when it fails.
-function(run directory)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${directory} RESULT_VARIABLE result
-                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "${command} failed (${result}):\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_in_folder.cmake)
 
 # A file copied into a staging tree, read-write for its owner and readable by all, whatever the
 # umask of the build.

@@ -31,15 +31,7 @@ if(missing)
     message(FATAL_ERROR "web: missing: ${missing}")
 endif()
 
-# Runs a command; its output is shown only when it fails.
-function(run directory)
-    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${directory} RESULT_VARIABLE result
-                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        list(JOIN ARGN " " command)
-        message(FATAL_ERROR "web: ${command} failed (${result}):\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_in_folder.cmake)
 
 # npm ci, when the lock the packages were fetched for is not the tree's: it fetches exactly the
 # pinned versions, and fails rather than change the lock.
