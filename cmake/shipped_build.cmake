@@ -18,7 +18,8 @@ list(TRANSFORM dos_program_files PREPEND "${dos_com_dir}/" OUTPUT_VARIABLE dos_c
 # what is only expected, from here.
 set(DOS_TESTED_ON "DOSBox, where a swap reaches the BIOS and the programs that read the table \
 but not DOSBox's own COM1 and COM2 devices, which drive its ports directly; and on FreeDOS and \
-Enhanced DR-DOS under QEMU (SeaBIOS) and under Bochs (its own BIOS)")
+Enhanced DR-DOS under QEMU (SeaBIOS), under Bochs (its own BIOS) and under the v86 emulator \
+(SeaBIOS)")
 set(DOS_EXPECTED_ON "MS-DOS, PC DOS and other DOS versions from 2.0 on, and on real PCs")
 set(dos_testing "The DOS programs were tested on ${DOS_TESTED_ON}. They are expected to work on \
 ${DOS_EXPECTED_ON}, which were not tested.")
