@@ -12,10 +12,10 @@ PROGRAM_CONSTANT uint8_t caret_shift = 0x40;
 
 PROGRAM_CONSTANT uint16_t longest_text = 0xFFFF;
 
-// The write loop's position is a word of static storage, as the tools were designed: it lasts
-// across each DOS call of the loop with no register or stack slot kept for it around the call.
-// So write_chars may not be entered again while it runs, and nothing on its path does so. The
-// scan of write_asciz makes no DOS call, so its count stays in a register, which is shorter.
+// The write loop's position is a word of static storage: it lasts across each DOS call of the
+// loop with no register or stack slot kept for it around the call. So write_chars may not be
+// entered again while it runs, and nothing on its path does so. The scan of write_asciz makes no
+// DOS call, so its count stays in a register, which is shorter.
 uint16_t write_index;
 
 inline uint8_t text_byte(dos::FarAddress text, uint16_t index) {

@@ -116,12 +116,12 @@ void put_hex_word(uint16_t value);
 void put_dec_byte(uint8_t value);
 void put_dec_word(uint16_t value);
 // Asks DOS where standard output goes, before anything is written, and keeps the answer for
-// scroll_clear and pause_page. True where someone reads the report as it is
-// written and can answer a pause: on the console, or on a terminal that is both standard input
-// and output (CTTY COM1). Only there does the report clear the screen and pause; to a printer,
-// any other device, a file, a pipe or NUL it writes neither the clearing lines nor the prompts,
-// and reads no key. On the console alone, a page longer than the screen also pauses, with the same
-// prompt, each time the screen is full, and goes on without clearing it.
+// scroll_clear and pause_page. True where someone reads the report as it is written and can
+// answer a pause: on the console, or on a terminal that is both standard input and output (CTTY
+// COM1). Only there does the report clear the screen and pause; to a printer, any other device, a
+// file, a pipe or NUL it writes neither the clearing lines nor the prompts, and reads no key. On
+// the console alone, a page longer than the screen also pauses, with the same prompt, each time
+// the screen is full, and goes on without clearing it.
 bool find_standard_output();
 // As many line ends as the screen has rows, once find_standard_output has looked: those the EGA
 // or VGA BIOS keeps on the console, else 25.
