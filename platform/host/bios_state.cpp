@@ -2,8 +2,6 @@
 #include "failure.h"
 #include "posix_io.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -18,20 +16,10 @@
 namespace host {
 namespace {
 
-// The state file's name with a suffix: its lock file, and the new file that replaces it.
-template <size_t suffix_size>
-constexpr auto state_file_name_with(const char (&suffix)[suffix_size]) {
-    std::array<char, sizeof state_file_name + suffix_size - 1> name{};
-    std::copy_n(state_file_name, sizeof state_file_name - 1, name.begin());
-    std::copy_n(suffix, suffix_size, name.begin() + sizeof state_file_name - 1);
-    return name;
-}
-
 constexpr const char* state_name = state_file_name;
-constexpr auto lock_file_name = state_file_name_with(".lock");
-constexpr const char* lock_name = lock_file_name.data();
-constexpr auto new_file_name = state_file_name_with(".new");
-constexpr const char* temporary_name = new_file_name.data();
+// The lock file, and the new file that replaces the state file.
+constexpr char lock_name[] = HOST_STATE_FILE_NAME ".lock";
+constexpr char temporary_name[] = HOST_STATE_FILE_NAME ".new";
 constexpr char boot_id_path[] = "/proc/sys/kernel/random/boot_id";
 constexpr size_t largest_state_file = 4096;
 constexpr size_t largest_boot_id = 256;

@@ -35,7 +35,9 @@ void store_lasting_words(const uint16_t (&words)[lasting_word_count]);
 
 // The state file's name in its folder, and the start of the name of the user's own folder under
 // the temporary directory, where there is no runtime directory.
-inline constexpr char state_file_name[] = "dostools-bios-area";
+// A macro too, so that the names of its lock and new file are made from it as literals.
+#define HOST_STATE_FILE_NAME "dostools-bios-area"
+inline constexpr char state_file_name[] = HOST_STATE_FILE_NAME;
 inline constexpr char private_directory_prefix[] = "dostools-";
 
 // The folder of the state file, as the environment names it: the runtime directory, or the
