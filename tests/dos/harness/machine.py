@@ -3,9 +3,9 @@ this package named after it: dosbox (DOSBox), qemu, bochs and v86 (a PC emulator
 floppy, through boot_disk) and pc8086 (the 8086 machine, booting one too). Each has a Session
 class meeting the Session protocol below, with two class methods: add_arguments(parser), the
 machine's own options, and from_arguments(arguments, folders, programs), which makes a session
-from the command line of argument_parser(). Its Session's attributes are all that is said of a machine's
-nature: the build's tests read whether it boots and runs 386 code from there too, through
-natures() below.
+from the command line of argument_parser(). Its Session's attributes are all that is said of a
+machine's nature: the build's tests read whether it boots and runs 386 code from there too,
+through natures() below.
 
 The entry scripts in tests/dos/, one a scenario, take the machine as --machine:
 
@@ -121,10 +121,11 @@ def session_class(name):
 def natures(names):
     """For the build's tests: a line for each machine named, its name and whether it boots a DOS
     and runs 386 code, each "yes" or "no"."""
-    def word(flag):
-        return "yes" if flag else "no"
-    return [f"{name} {word(session_class(name).boots)} {word(session_class(name).runs_386_code)}"
-            for name in names]
+    def line(name):
+        session = session_class(name)
+        return " ".join([name, *("yes" if flag else "no"
+                                 for flag in (session.boots, session.runs_386_code))])
+    return [line(name) for name in names]
 
 
 def open_session(arguments, programs):
