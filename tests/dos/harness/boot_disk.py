@@ -81,6 +81,7 @@ class BootSession:
     where = "under"
     boots = True
     runs_386_code = True
+    clock_step_back = 0.0
     bios_com_table = POWER_ON_COM_TABLE
     # A machine with a COM1 for serial_line sets it; one whose LPT1 can go to a file, the other.
     takes_serial_line = False

@@ -87,6 +87,7 @@ class Session:
     name = "DOSBox"
     boots = False
     runs_386_code = True
+    clock_step_back = 0.0
     bios_com_table = POWER_ON_COM_TABLE
     takes_serial_line = True
     # DOSBox emulates no printer port.

@@ -46,6 +46,9 @@ class Session(Protocol):
     boots: bool
     # Whether 386 code runs here: HOOK.COM, a 386 handler's stand-in, needs it.
     runs_386_code: bool
+    # Seconds DOS's clock may seem to step back between two programs, where the machine's clock
+    # is not monotonic: 0 on a PC.
+    clock_step_back: float
     # COM1, COM2, saved COM1 and saved COM2 as the machine's BIOS leaves them.
     bios_com_table: tuple
     # Whether run() takes line=, a serial_line.SerialLine playing the far end of COM1.

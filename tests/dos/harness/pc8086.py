@@ -52,6 +52,9 @@ class Session(BootSession):
     where = "on"
     # HOOK.COM is 386 code.
     runs_386_code = False
+    # Its BIOS builds the clock from the host's seconds and milliseconds, read by two calls: when
+    # a second ends between them, the time it gives is up to a second early.
+    clock_step_back = 1.0
     # No serial port listed, no record.
     bios_com_table = (0x0000, 0x0000, 0x0000, 0x0000)
 

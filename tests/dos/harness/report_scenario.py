@@ -104,7 +104,8 @@ class ProbeAndReport:
         probe = expected_report.Probe(session.read("PROBE.TXT"))
         self.hook.check(checks, session, label)
         checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
-        check_report(checks, probe, session.read("REPORT.TXT"), pages, label)
+        check_report(checks, probe, session.read("REPORT.TXT"), pages, label,
+                     clock_step_back=session.clock_step_back)
         if self.line_input:
             checks.equal(label + "keys typed ahead on COM1, left unread by the report to a file",
                          left_on_line(session, "LEFT.TXT"), KEYS)
@@ -122,7 +123,8 @@ class ProbeAndReport:
         checks.equal(label + "sectors per cluster the probe saw",
                      probe.registers("free-space")["ax"], expected_report.INVALID_DRIVE)
         checks.equal(label + "return code", session.read("BADCODES.TXT"), b"zero\r\n")
-        check_report(checks, probe, session.read("BADDRIVE.TXT"), pages, label)
+        check_report(checks, probe, session.read("BADDRIVE.TXT"), pages, label,
+                     clock_step_back=session.clock_step_back)
 
 
 @dataclass(frozen=True)
@@ -179,7 +181,7 @@ class ResidentAnswers:
             checks.equal(what + "return code", session.read(f"{answer.tag}CODE.TXT"),
                          b"zero\r\n")
             check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
-                         len(expected_report.PAGES), what)
+                         len(expected_report.PAGES), what, clock_step_back=session.clock_step_back)
 
 
 def left_on_line(session, name="LINELEFT.TXT"):
@@ -407,14 +409,15 @@ class FullDisk:
         checks.true(label + "the file does not hold the message", DISK_FULL not in written)
         # Page 1 alone: the rest gives the free space as the report found it, filling the disk.
         check_report(checks, probe, report[:report.find(b"\r\n") + len(first_page(probe))], 1,
-                     label)
+                     label, clock_step_back=session.clock_step_back)
 
 
 def first_page(probe):
     return expected_report.expected_after_start_line(probe, 1)
 
 
-def check_report(checks, probe, report, pages, label="", echoes=None, device=False):
+def check_report(checks, probe, report, pages, label="", echoes=None, device=False,
+                 clock_step_back=0.0):
     """A report to a file, or, given what DOS echoed of each pause's key (echoes), on a screen.
     On a device each environment line's TAB comes as the report wrote it or, where this DOS's
     device writes expand it, as its character output writes one."""
@@ -428,7 +431,7 @@ def check_report(checks, probe, report, pages, label="", echoes=None, device=Fal
         checks.true(f"{label}no start line in {report!r}", False)
         return
     start_line = report[len(opening):line_end].decode("latin-1")
-    check_start_line(checks, probe, start_line, label)
+    check_start_line(checks, probe, start_line, label, clock_step_back)
 
     rest = report[line_end:]
     expected = expected_report.expected_after_start_line(probe, pages, echoes)
@@ -442,9 +445,10 @@ def check_report(checks, probe, report, pages, label="", echoes=None, device=Fal
                     f": \\{DOLLAR_DIRECTORY}\r\n".encode() in rest)
 
 
-def check_start_line(checks, probe, line, label=""):
+def check_start_line(checks, probe, line, label="", clock_step_back=0.0):
     """The clock goes on between the two programs: its values are checked by form and against
-    the probe's clock, a little earlier on the same machine."""
+    the probe's clock, a little earlier on the same machine, whose clock may seem to step back by
+    clock_step_back seconds (the Session's)."""
     match = expected_report.START_LINE.fullmatch(line)
     if not match:
         checks.true(f"{label}start line has the wrong form: {line!r}", False)
@@ -458,8 +462,8 @@ def check_start_line(checks, probe, line, label=""):
     checks.equal(label + "day name of the reported date",
                  match["day_name"], expected_report.DAY_NAMES[(reported.weekday() + 1) % 7])
     elapsed = (reported - probed).total_seconds()
-    checks.true(f"{label}report started {elapsed} s after the probe, not within 0 to 60 s: "
-                f"{line!r}", 0 <= elapsed <= 60)
+    checks.true(f"{label}report started {elapsed} s after the probe, not within "
+                f"{0 - clock_step_back:g} to 60 s: {line!r}", -clock_step_back <= elapsed <= 60)
 
 
 def show_first_difference(checks, actual, expected, label=""):

@@ -82,7 +82,8 @@ def one_boot(session, folders):
     report, code = outputs["REPORT"]
     checks.equal("report in a block just big enough: return code", code, 0)
     report_scenario.check_report(checks, probe, report, len(expected_report.PAGES),
-                             "report in a block just big enough: ")
+                                 "report in a block just big enough: ",
+                                 clock_step_back=session.clock_step_back)
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (comports_scenario.SWAP.message, 0))
     checks.finish(f"too small a block refused on {session.name} ({report_need:04X}h paragraphs needed "
