@@ -64,6 +64,7 @@ file(MAKE_DIRECTORY ${OUT_DIR}/licences ${WORK_DIR})
 set(page_files
     ${web_sources}/index.html index.html
     ${web_sources}/page.js page.js
+    ${README_TXT} README.TXT
     ${v86_dir}/build/libv86.js libv86.js
     ${v86_dir}/build/v86.wasm v86.wasm
     ${SEABIOS_DIR}/bios.bin seabios.bin

@@ -12,3 +12,10 @@ const emulator = new V86({
     screen_container: document.getElementById("screen"),
     autostart: true,
 });
+
+// Ctrl+Break, which v86 maps from no browser key: Ctrl down, Break's E0 46 E0 C6, Ctrl up, in
+// scan code set 1, which v86's keyboard sends.
+const CTRL_BREAK = [0x1d, 0xe0, 0x46, 0xe0, 0xc6, 0x9d];
+document.getElementById("ctrl-break").addEventListener("click", () => {
+    emulator.keyboard_send_scancodes(CTRL_BREAK);
+});

@@ -1,12 +1,18 @@
 // Drives the in-browser page in Chromium through puppeteer-core, for browser_test.py: opens the
-// page, then for each step types its keys and waits until the text screen matches its pattern
-// and has stopped changing, and keeps that screen. Once the first screen is in, the browser is
-// put offline: the page must need nothing more. Writes one JSON object to standard output:
-// {"screens": [the screen of each step], "requests": [every URL the page asked for],
+// page, then for each step clicks its element, if it names one, types its keys and waits until
+// the text screen matches its pattern and has stopped changing, and keeps that screen. Once the
+// first screen is in, the driver measures the screen's rows and reads the page's links, and puts
+// the browser offline: the page must need nothing more. Writes one JSON object to standard
+// output:
+// {"screens": [the screen of each step],
+//  "rows": [{"height": each row's height, "font": its font's ascent plus descent}, in pixels],
+//  "links": [{"text": each link's text, "href": its URL}],
+//  "requests": [every URL the page asked for],
 //  "errors": [console errors, page errors and failed or refused requests]}.
 //
 //   node drive_page.mjs PUPPETEER_CORE_DIR CHROMIUM URL STEPS_JSON
-// STEPS_JSON: [{"keys": "SYSREPRT\n", "until": "regular expression"}, ...]; keys may be empty.
+// STEPS_JSON: [{"click": "CSS selector", "keys": "SYSREPRT\n", "until": "regular expression"},
+// ...]; click is optional, and keys may be empty.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -34,6 +40,27 @@ function readScreen(page) {
         return Array.from(rows, (row) => row.textContent.replace(/\u00a0/g, " ").trimEnd())
             .join("\n");
     });
+}
+
+// Each row's height beside its font's box, as canvas measures the font that the row has.
+function measureRows(page) {
+    return page.evaluate(() => {
+        const context = document.createElement("canvas").getContext("2d");
+        const rows = document.querySelector("#screen > div").children;
+        return Array.from(rows, (row) => {
+            context.font = getComputedStyle(row).font;
+            const metrics = context.measureText(row.textContent);
+            return {
+                height: row.getBoundingClientRect().height,
+                font: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent,
+            };
+        });
+    });
+}
+
+function readLinks(page) {
+    return page.evaluate(() =>
+        Array.from(document.links, (link) => ({ text: link.textContent, href: link.href })));
 }
 
 async function type(page, keys) {
@@ -75,7 +102,7 @@ if (process.getuid?.() === 0) {
     flags.push("--no-sandbox");
 }
 const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true });
-const result = { screens: [], requests: [], errors: [] };
+const result = { screens: [], rows: [], links: [], requests: [], errors: [] };
 try {
     const page = await browser.newPage();
     page.on("request", (request) => result.requests.push(request.url()));
@@ -94,9 +121,14 @@ try {
     page.on("pageerror", (error) => result.errors.push(`page error: ${error.message}`));
     await page.goto(url, { waitUntil: "load" });
     for (const [number, step] of steps.entries()) {
+        if (step.click) {
+            await page.click(step.click);
+        }
         await type(page, step.keys);
         result.screens.push(await waitFor(page, new RegExp(step.until)));
         if (number === 0) {
+            result.rows = await measureRows(page);
+            result.links = await readLinks(page);
             await page.setOfflineMode(true);
         }
     }
