@@ -10,8 +10,8 @@ import dist_support
 from ctest_settings import PROGRAMS
 from verdict import Checks
 
-# What every page must mention beyond the common sections: the DOS program's options and the
-# Linux program's, and each one's refusal and return codes, DOS 1 among them.
+# What every page must mention beyond the common sections: the options of the DOS program and of
+# the Linux program, and the refusal and return codes of each, DOS 1's among them.
 COMMAND_LINE = ["--help", "--version", "/? or -?", "Invalid argument; try /?",
                 "ends with return code 1", "exits with status 2",
                 "The DOS program returns 0, or 1 when it refuses an argument",

@@ -54,8 +54,8 @@ std::string description_of(const std::string& help) {
     return lines;
 }
 
-// What --help writes, alike for every program but for its name, its description and where this
-// environment puts the state file.
+// What --help writes. It is the same for every program but for the name, the description and
+// where this environment puts the state file.
 constexpr char expected_help[] = R"(Usage: <name> [--help | --version]
 <description>
 
@@ -143,7 +143,8 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
     EXPECT_EQ(version.out, "comrestore (dostools) " DOSTOOLS_VERSION "\n");
 }
 
-// Asking is no run: the state file keeps its bytes and its time, and nothing is made beside it.
+// An answered option is no run: the state file keeps its bytes and its time, and nothing is made
+// beside it.
 TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
     const std::string state = "boot_id=earlier\nserial_ports=02F8 03F8 0000 0000\n"
                               "communication_area=03F8 02F8 0000 0000 0000 0000 0000 0000\n";
