@@ -1,11 +1,11 @@
 # Debian's build flags, as a Debian package is built with them: fortified C library calls, the
 # stack protector, read-only relocations and binding at load (hardening=+all). The build type
 # keeps the choice of optimisation and debug information, and the build maps its own folders out
-# of the binaries, so Debian's -O, -g and path mapping are left out. The Debian package of the
-# dist target needs them. AUTO, the default, looks again on every configure, so that a tree first
-# configured before dpkg-dev was installed takes them once it is; ON and OFF are the user's and
-# stay. dpkg-buildflags is looked for on PATH only, as a shell runs it, so that a PATH without it
-# stands for a machine without dpkg-dev.
+# of the binaries. So Debian's -O, -g and path mapping are left out. The Debian package of the
+# dist target needs these flags. AUTO, the default, looks again on every configure, so that a tree
+# configured before dpkg-dev was installed takes the flags once it is installed. ON and OFF are
+# the user's choice, and they stay. dpkg-buildflags is looked for on PATH only, as a shell runs it,
+# so that a PATH without it stands for a machine without dpkg-dev.
 if(DOS_BACKEND STREQUAL "host" AND NOT SANITIZE)
     find_program(DPKG_BUILDFLAGS dpkg-buildflags NO_CMAKE_SYSTEM_PATH
                  DOC "Debian's build flags, for the host programs")

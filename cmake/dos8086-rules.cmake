@@ -10,11 +10,11 @@ endforeach()
 set(CMAKE_INCLUDE_FLAG_CXX "-i=")
 set(CMAKE_CXX_COMPILE_OBJECT "<CMAKE_CXX_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -fo=<OBJECT> <SOURCE>")
 
-# A .COM has no origin directive: the program segment prefix is a 256-byte segment of the start-up
-# laid out first, and the start-up's own code segment, BEGTEXT, comes next, so that the entry is
-# the first byte of the file. wlink leaves the bytes before the entry out of the file without a
-# word, so the tests read the map, NAME.map beside NAME.COM, for the entry at 0100h. "eliminate"
-# drops the functions that nothing calls.
+# A .COM has no origin directive. Instead the program segment prefix is a 256-byte segment of the
+# start-up, laid out first, and the start-up's own code segment, BEGTEXT, comes next. So the entry
+# is the first byte of the file. wlink silently leaves the bytes before the entry out of the file,
+# so the tests check the map, NAME.map beside NAME.COM, for the entry at 0100h. "eliminate" drops
+# the functions that nothing calls.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "option start=start_ option eliminate order clname PSP clname CODE segment BEGTEXT clname DATA clname BSS")
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "library ${OPEN_WATCOM_ROOT}/lib286/dos/clibs.lib")

@@ -1,8 +1,7 @@
-# Toolchain of the 8086 build: Open Watcom's C++ emitting 8086 code for the small model (CS = DS =
-# SS in a .COM), linked by wlink as a flat .COM with no C or C++ runtime; of Open Watcom's library
-# only the 32-bit multiply is linked in (one routine, which the map names __U4M and __I4M); no
-# divide helper is. Over the backend in platform/dos8086/. Open Watcom is found as
-# open_watcom.cmake says.
+# Toolchain of the 8086 build: Open Watcom's C++ emits 8086 code for the small model (CS = DS = SS
+# in a .COM), and wlink links it as a flat .COM with no C or C++ runtime. Of Open Watcom's library
+# only the 32-bit multiply is linked in: one routine, which the map names __U4M and __I4M. No
+# divide helper is linked. The backend is platform/dos8086/. open_watcom.cmake finds Open Watcom.
 set(DOS_TOOLCHAIN_BACKEND dos8086)
 set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR I86)

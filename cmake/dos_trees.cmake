@@ -37,10 +37,10 @@ endif()
 dos_program_property(dos_program_names NAME ${DOS_PROGRAMS})
 list(TRANSFORM dos_program_names APPEND ".COM" OUTPUT_VARIABLE dos_program_files)
 
-# A DOS tree of one backend, in the folder and made by the toolchain file named after it: its
-# ExternalProject target and, in the caller's scope, ${backend}_tree, ${backend}_com_dir,
-# ${backend}_helper_dir and ${backend}_toolchain_file. The tree's own build, which knows what is
-# out of date, runs every time.
+# A DOS tree of one backend, in the folder and made by the toolchain file named after the backend.
+# It defines the tree's ExternalProject target and, in the caller's scope, ${backend}_tree,
+# ${backend}_com_dir, ${backend}_helper_dir and ${backend}_toolchain_file. The tree's own build
+# knows what is out of date, so it runs every time.
 function(add_dos_tree backend)
     set(tree ${CMAKE_BINARY_DIR}/${backend})
     set(toolchain_file ${PROJECT_SOURCE_DIR}/cmake/${backend}.cmake)

@@ -8,7 +8,7 @@
 
 # wpp's flags for the 8086 build's code, besides its headers' folder (-i=): -zq: no banner.
 # -bt=dos: for DOS. -0: 8086 instructions only. -ms: small model. -os: smallest code. -s: no
-# stack-check calls. -zl, -zls: no default library records. -zm: one segment a function, so that
+# stack-check calls. -zl, -zls: no default library records. -zm: one segment per function, so that
 # the linker drops what a program does not call. -d0: no debug information. -xbsa: no exception or
 # RTTI support. -g=DGROUP: code in the data's group, as a .COM has one segment for both. -x: ignore
 # the INCLUDE variable. -zastd=c++11: static_assert and nullptr.

@@ -23,7 +23,7 @@ PROGRAM_CONSTANT uint16_t dash_help = static_cast<uint16_t>('?' << 8 | '-');
 // a space is.
 void answer_command_line(uint16_t psp_segment, const char* help) {
     for (uint16_t at = dos::psp_tail;; ++at) {
-        // A character and the one after it, which the CR that ends the tail leaves in the prefix.
+        // A character and the one after it. Before the tail's closing CR, both lie in the prefix.
         const uint16_t pair = dos::peek_word(psp_segment, at);
         const uint8_t character = static_cast<uint8_t>(pair);
         if (character == carriage_return) {

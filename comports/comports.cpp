@@ -7,9 +7,9 @@ namespace {
 
 uint16_t bios_word(uint16_t offset) { return dos::peek_word(dos::bios_data_segment, offset); }
 
-// Copies one word of the BIOS data area to another. A recorded FFFFh stands for an entry of 0,
-// so FFFFh is written as 0. Both list no port, so an entry of FFFFh found in the table, which is
-// recorded as 0 in the same way, loses nothing that software could use.
+// Copies one word of the BIOS data area to another. FFFFh and 0 both mean that there is no port.
+// A recorded FFFFh stands for an entry of 0, so FFFFh is written as 0. An entry of FFFFh found in
+// the table is recorded as 0 in the same way, and software loses nothing by that.
 void copy_word(uint16_t from, uint16_t to) {
     const uint16_t value = bios_word(from);
     dos::poke_word(dos::bios_data_segment, to, value == recorded_no_port ? 0 : value);

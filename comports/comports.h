@@ -1,11 +1,11 @@
 // The COM port tools: the first two entries of the BIOS serial-port table, rewritten from a record
 // of them that the first run after the machine starts makes.
 //
-// The main routines keep the interface the tools were designed with: each is given the address of
-// the program segment prefix, which it does not use, and the address of exit_status, where it
-// stores the return code, 0, as its last step, though start-up set it already; the message goes
-// to the writer by its far address. What a run asks of DOS in this shape, the store through that
-// address included, is what the test ComPortRun.MakesItsRequestsInOrder checks.
+// The main routines keep the interface that the tools were designed with. Each is given the address
+// of the program segment prefix, which it does not use, and the address of exit_status. As its
+// last step it stores the return code, 0, through that address, though start-up set it already.
+// The message goes to the writer by its far address. The test ComPortRun.MakesItsRequestsInOrder
+// checks what a run asks of DOS in this shape, the store through that address included.
 #pragma once
 
 #include "command_line.h"
@@ -50,9 +50,9 @@ typedef void (*MainRoutine)(dos::FarAddress program_segment_prefix, dos::FarAddr
 // The program's only state of its own; its low byte becomes the return code.
 extern uint16_t exit_status;
 
-// The start-up of either program: the command line answered, exit_status set to 0, the main routine
-// given the two addresses, then the program ended with the low byte of exit_status. A template, so
-// each program's call of its routine is direct.
+// The start-up of either program. It answers the command line, sets exit_status to 0, gives the
+// main routine the two addresses, and ends the program with the low byte of exit_status. It is a
+// template, so that each program calls its routine directly.
 template <MainRoutine main_routine> PROGRAM_NORETURN void start_up() {
     const uint16_t psp_segment = dos::entry_psp_segment();
     common::answer_command_line(psp_segment, program_help);

@@ -4,8 +4,8 @@
 
 extern "C" const char program_help[] =
     "COMRESTR " DOSTOOLS_VERSION "\r\n"
-    "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\r\n"
-    "run of COMSWAP or COMRESTR since the machine started recorded them.\r\n"
+    "Puts back the COM1 and COM2 entries of the BIOS serial-port table, as the\r\n"
+    "first run of COMSWAP or COMRESTR since the PC started recorded them.\r\n"
     "COMRESTR [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument or any other refusal.\r\n$";

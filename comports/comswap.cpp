@@ -4,9 +4,9 @@
 
 extern "C" const char program_help[] =
     "COMSWAP " DOSTOOLS_VERSION "\r\n"
-    "Exchanges the COM1 and COM2 port addresses in the BIOS data area, and keeps\r\n"
+    "Exchanges the COM1 and COM2 entries of the BIOS serial-port table, and keeps\r\n"
     "them so when run again; COMRESTR puts them back. IRQs stay as they are. The\r\n"
-    "first run of either since the machine started records the two addresses.\r\n"
+    "first run of either since the machine started records the two entries.\r\n"
     "COMSWAP [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument or any other refusal.\r\n$";

@@ -12,10 +12,10 @@ PROGRAM_CONSTANT uint8_t caret_shift = 0x40;
 
 PROGRAM_CONSTANT uint16_t longest_text = 0xFFFF;
 
-// The write loop's position is a word of static storage: it lasts across each DOS call of the
-// loop with no register or stack slot kept for it around the call. So write_chars may not be
-// entered again while it runs, and nothing on its path does so. The scan of write_asciz makes no
-// DOS call, so its count stays in a register, which is shorter.
+// The write loop's position is a word of static storage. So it lasts across each DOS call of the
+// loop, and no register or stack slot is kept for it around the call. Therefore write_chars may
+// not be entered again while it runs, and nothing on its path does so. The scan of write_asciz
+// makes no DOS call, so its count stays in a register, which takes fewer bytes.
 uint16_t write_index;
 
 inline uint8_t text_byte(dos::FarAddress text, uint16_t index) {
@@ -43,8 +43,8 @@ void write_chars(dos::FarAddress text, uint16_t count) {
     }
 }
 
-// The tests in the order that decides: CR, LF, printable, BEL, and every other control byte. A
-// table of byte ranges with a loop over it took 32 bytes more in the 8086 build.
+// The tests come in the order that decides: CR, LF, printable, BEL, and every other control byte.
+// A table of byte ranges with a loop over it took 32 bytes more in the 8086 build.
 void write_rendered_char(uint8_t character) {
     if (character == carriage_return) {
         return;

@@ -6,8 +6,8 @@
 
 extern "C" const char program_help[] =
     "SYSREPRT " DOSTOOLS_VERSION "\r\n"
-    "Reports on the running DOS system in four pages, pausing between them on the\r\n"
-    "screen, and changes nothing.\r\n"
+    "Writes a four-page report on the running DOS system, pausing between pages\r\n"
+    "on screen. Changes nothing.\r\n"
     "SYSREPRT [/?]\r\n"
     "  /?  Shows this help.\r\n"
     "Returns 0 when done, 1 for a wrong argument, a full disk or any other refusal.\r\n$";

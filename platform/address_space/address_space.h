@@ -12,7 +12,7 @@ namespace address_space {
 
 inline constexpr uint32_t memory_size = 0x100000;
 
-// Linear address of seg:off; like an 8086 with A20 off, addresses past 1 MiB wrap to 0.
+// The linear address of seg:off. As on an 8086, or with A20 off, addresses past 1 MiB wrap to 0.
 constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
     return ((uint32_t{segment} << 4) + offset) & (memory_size - 1);
 }
@@ -30,7 +30,7 @@ class Memory {
     dos::FarAddress read_far_address(uint16_t segment, uint16_t offset) const;
 
     // Objects of the program's own storage appear in its segment from offset 0100h on, where a
-    // .COM image lies; accesses to those bytes reach the objects themselves.
+    // .COM image lies. Reads and writes of those bytes reach the objects themselves.
     void set_program_segment(uint16_t segment);
     dos::FarAddress map_object(const void* object, uint16_t size);
 

@@ -5,8 +5,9 @@
 
 namespace address_space {
 
-// calloc hands a block this large over as fresh zero pages, which cost nothing until they are
-// touched; a machine uses only a few of its 256, so neither making nor clearing one touches all.
+// calloc hands over a block this large as fresh zero pages, which cost nothing until they are
+// touched. A machine touches only a few of its 256 pages, so neither making nor clearing it
+// touches them all.
 Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
     if (!bytes_) {
         std::abort();
@@ -84,8 +85,8 @@ dos::FarAddress Memory::map_object(const void* object, uint16_t size) {
             return {static_cast<uint16_t>(offset), program_segment_};
         }
     }
-    // Paragraph-aligned, one after the other; an image that no longer fits its segment, or one
-    // object too many, is a fault of the program under test, not something to paper over.
+    // Objects are mapped one after the other, each on a paragraph. An image that no longer fits its
+    // segment, or one object too many, is a fault of the program under test, and the trap shows it.
     const uint32_t offset = next_image_offset_;
     if (offset + size > 0x10000 || mapping_count_ == most_mappings) {
         __builtin_trap();

@@ -59,7 +59,7 @@ void set_command_tail(const std::string& tail) {
 
 namespace {
 
-// The next key of the scenario; like redirected input at its end, 0 once they run out.
+// The next key of the scenario. Once the keys run out, it is 0, as redirected input at its end.
 std::optional<uint8_t> next_scenario_key() {
     if (next_key >= current.keys.size()) {
         return std::nullopt;
@@ -318,8 +318,8 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
     return true;
 }
 
-// Standard input has a character ready, or is a file short of its end, while keys remain; a
-// refused call answers FFh, as DOS's does through the backends.
+// While keys remain, standard input has a character ready, or is a file short of its end. A
+// refused call answers FFh, as DOS's refused call does through the backends.
 uint8_t get_input_status(uint16_t handle) {
     fake::record(Call::get_input_status, handle);
     if (handle != standard_input || !fake::current.standard_input) {

@@ -14,9 +14,10 @@
 
 namespace fake {
 
-// Every request the fake records, once, with how its record shows the arguments: not at all
-// (bare), the first in hexadecimal (value), or a segment and offset (address) and the word stored
-// there (stored). The enum, the names its records print and their forms all come from this list.
+// Every request that the fake records, once each, with the form in which its record shows the
+// arguments: not at all (bare), the first in hexadecimal (value), a segment and offset (address),
+// or an address and the word stored there (stored). The enum, the names that records print and
+// their forms all come from this list.
 // clang-format off
 #define FAKE_DOS_CALLS(call) \
     call(display_char, bare) \
@@ -61,8 +62,8 @@ struct Event {
     std::string text; // bytes written by display_char, display_string or write_handle
 };
 
-// Device information words as DOS gives them for a handle. Each device's driver is a character
-// device's; a handle of any but NUL has input left.
+// Device information words as DOS gives them for a handle. Each device here is a character device.
+// A handle of any device but NUL has input left.
 constexpr uint16_t character_device =
     dos::device_character_driver | dos::device_character | dos::device_not_at_end;
 // The keyboard and screen: console input and output, through INT 29h.
@@ -86,8 +87,8 @@ struct Scenario {
     std::optional<std::array<uint8_t, dos::directory_buffer_size>> directory =
         std::array<uint8_t, dos::directory_buffer_size>{};
     uint8_t logical_drives = 5;
-    // Unset: an invalid drive, for which DOS sets AX to FFFFh alone and leaves BX, CX and DX as
-    // they came in, which the backends clear first: 0.
+    // Unset means an invalid drive. DOS then sets AX to FFFFh alone and leaves BX, CX and DX as
+    // they came in. The backends clear them first, so they read 0.
     std::optional<dos::DiskFreeSpace> disk = dos::DiskFreeSpace{2, 100, 512, 354};
     uint8_t verify_flag = 0;
     dos::DosVersion version = {5, 0, 0, 0, 0};
@@ -95,9 +96,9 @@ struct Scenario {
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
     std::optional<uint16_t> standard_output = keyboard_and_screen;
     std::optional<uint16_t> standard_input = keyboard_and_screen;
-    // How many bytes standard output takes (none: no limit), as a disk that fills or a device
-    // that stops taking them: the write that passes it writes what still fits, and answers so,
-    // or is refused outright where the scenario says.
+    // How many bytes standard output takes, as a disk that fills or a device that stops taking
+    // them; unset means no limit. The write that passes the limit writes what still fits and
+    // answers so. Where the scenario says, it is refused outright instead.
     std::optional<uint32_t> output_room;
     bool refused_when_full = false;
 };
@@ -109,16 +110,16 @@ dos::CountryInfo country_answer(const std::array<uint8_t, sizeof(dos::CountryInf
 
 // Starts a fresh machine: zeroed memory (interrupt vectors included) and the scenario's answers.
 void reset(const Scenario& scenario = {});
-// Until the next reset, calls flush before each request but a write, and before the record is
-// read: for a test of code that collects its output and writes it in blocks, so that the record
-// shows each byte among the requests where the code produced it.
+// Until the next reset, calls flush before each request other than a write, and before the record
+// is read. A test of code that collects its output and writes it in blocks uses it, so that the
+// record shows each byte among the requests where the code produced it.
 void flush_before_requests(void (*flush)());
 
 // The longest command tail DOS copies into the program segment prefix, ahead of its CR.
 constexpr size_t longest_command_tail = 126;
-// Lays a command tail out in the program segment prefix as DOS does, its length at 0080h, its
-// bytes from 0081h, then a CR; reset() lays out the scenario's, and a test that writes over the
-// prefix afterwards can lay it out again. A longer tail is cut to longest_command_tail.
+// Lays out a command tail in the program segment prefix as DOS does: its length at 0080h, its bytes
+// from 0081h, then a CR. reset() lays out the scenario's tail. A test that writes over the prefix
+// afterwards can lay it out again. A longer tail is cut to longest_command_tail.
 void set_command_tail(const std::string& tail);
 address_space::Memory& memory();
 
@@ -136,8 +137,8 @@ const std::vector<Event>& events();
 std::string output();
 // Every byte written to standard error, in order.
 std::string error_output();
-// The output with each request other than a byte read or a write to standard output marked in
-// it, e.g. "[get_date]".
+// The output, with a mark such as "[get_date]" for each request other than a byte read or a write
+// to standard output.
 std::string transcript();
 // How many requests of one kind were made.
 size_t count(Call call);

@@ -34,7 +34,8 @@ constexpr const char* field_names[] = {"serial_ports", "communication_area"};
 constexpr size_t field_count = sizeof field_names / sizeof field_names[0];
 static_assert(field_count == sizeof lasting_areas / sizeof lasting_areas[0]);
 
-// At power-on the BIOS lists the serial ports it finds; where the host names its own, those.
+// At power-on the BIOS lists the serial ports it finds. Where the host names its own ports, the
+// simulated BIOS lists those.
 struct PowerOnPort {
     const char* host_port_path;
     uint16_t fallback;
@@ -197,7 +198,8 @@ struct Fault {
     char why[128];
 };
 
-// Words the fault into fault and returns false, for the check that found it to return.
+// Writes the message into fault and returns false, so that the check that found the fault can
+// return that.
 __attribute__((format(printf, 2, 3))) bool record_fault(Fault& fault, const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);

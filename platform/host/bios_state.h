@@ -27,15 +27,15 @@ inline constexpr size_t lasting_word_count = [] {
 }();
 
 // Fills in the lasting words, those of lasting_areas in order, as the state file records them for
-// this boot, else as at power-on. The file stays locked until store_lasting_words, so that runs at
-// once follow one another.
+// this boot, else as at power-on. The file stays locked until store_lasting_words, so that runs
+// started at the same time take turns.
 void load_lasting_words(uint16_t (&words)[lasting_word_count]);
 // Replaces the state file with words, then lets the next run in.
 void store_lasting_words(const uint16_t (&words)[lasting_word_count]);
 
 // The state file's name in its folder, and the start of the name of the user's own folder under
-// the temporary directory, where there is no runtime directory.
-// A macro too, so that the names of its lock and new file are made from it as literals.
+// the temporary directory, which is used where there is no runtime directory. The name is a macro
+// too, so that the names of the lock and the new file are made from it as literals.
 #define HOST_STATE_FILE_NAME "dostools-bios-area"
 inline constexpr char state_file_name[] = HOST_STATE_FILE_NAME;
 inline constexpr char private_directory_prefix[] = "dostools-";

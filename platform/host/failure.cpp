@@ -16,8 +16,8 @@ const char* failure_name = "dos";
 
 void name_failures(const char* name) { failure_name = name; }
 
-// The line goes out in one write, so that lines of programs run at once never mix; one too long
-// for the buffer is cut.
+// The line goes out in one write, so that the lines of programs running at the same time never
+// mix. A line too long for the buffer is cut.
 [[noreturn]] void fail(int status, const char* format, ...) {
     char line[8192];
     constexpr size_t room = sizeof line - 1; // the line end always fits

@@ -10,8 +10,8 @@
 namespace host {
 
 // The mount point in mountinfo text (the format of /proc/self/mountinfo) that holds an absolute
-// path: the longest one that is the path itself or one of its ancestors, "/" when none is. As it
-// is a leading part of the path, its length in the path is the answer.
+// path. It is the longest mount point that is the path itself or one of its ancestors, or "/"
+// when none is. It is a leading part of the path, so the answer is its length.
 size_t mount_point_length(const char* path, const char* mountinfo, size_t mountinfo_size);
 
 // The path below its mount point (the path's first mount_point_length bytes) as DOS writes a
@@ -26,12 +26,11 @@ inline constexpr uint16_t dos_sector_bytes = 512;
 inline constexpr uint64_t largest_power_of_two = 0x8000;
 inline constexpr uint64_t most_clusters = 0xFFFF;
 
-// Sizes of a file system (statvfs's fragment size, blocks and blocks available to users) as the
-// free-space call answers them, true to within a cluster. The cluster starts as one 512-byte
-// sector and grows, sectors per cluster first and then bytes per sector, doubling either, until it
-// holds a fragment and the drive fits in 65535 clusters. Only a drive larger even than 65535
-// clusters of 1 GiB (32768 sectors of 32768 bytes) is clamped, to that size, its free clusters
-// to no more than that.
+// The sizes of a file system (statvfs's fragment size, blocks, and blocks available to users) as
+// the free-space call answers them, true to within a cluster. The cluster starts as one 512-byte
+// sector. It doubles, sectors per cluster first and then bytes per sector, until it holds a
+// fragment and the drive fits in 65535 clusters. A drive larger than 65535 clusters of 1 GiB
+// (32768 sectors of 32768 bytes) is clamped to that size, and its free clusters too.
 dos::DiskFreeSpace dos_free_space(uint64_t fragment_bytes, uint64_t blocks,
                                   uint64_t available_blocks);
 

@@ -80,7 +80,7 @@ void write_pending() {
     write_all(pending_output, size);
 }
 
-// What is held goes out, but for a CR whose LF may still come.
+// What is held goes out, except a CR whose LF may still come.
 void write_held_output() {
     if (pending_size > 0) {
         write_pending();
@@ -242,8 +242,8 @@ TerminalKey read_terminal_key() {
     return key;
 }
 
-// Before a key is read the screen must show all there is. A terminal shows a held CR as it
-// shows CR LF, so there it goes out; written to a file or pipe it waits for the next byte.
+// Before a key is read, the screen must show all there is. A terminal shows a held CR as it shows
+// CR LF, so there the CR goes out. To a file or a pipe it waits for the next byte.
 void flush_before_key() {
     if (line_ends.holds_carriage_return() && isatty(STDOUT_FILENO)) {
         release_carriage_return();
@@ -343,8 +343,8 @@ uint8_t read_key_no_echo() { return next_key(false); }
 // DOS's device information word for the host's own streams: a terminal is the console, and
 // /dev/null the NUL device; files and pipes are files on drive C.
 bool get_device_info(uint16_t handle, uint16_t& info) {
-    // Each device's driver is a character device's; a handle of the console or another device
-    // has input left.
+    // Each device here is a character device. A handle of the console or another device has input
+    // left.
     constexpr uint16_t device = dos::device_character_driver | dos::device_character;
     constexpr uint16_t console = device | dos::device_not_at_end | dos::device_fast_console |
                                  dos::device_console_output | dos::device_console_input;
@@ -367,9 +367,9 @@ bool get_device_info(uint16_t handle, uint16_t& info) {
     return true;
 }
 
-// A file at its end answers 0, as does a terminal with no key pressed; a pipe is a file on DOS,
-// at its end only once its writer has closed it and nothing is left to read. What cannot be asked
-// answers FFh, as DOS's refusal does through the real-mode backends.
+// A file at its end answers 0, and so does a terminal with no key pressed. A pipe is a file on
+// DOS. It is at its end only when its writer has closed it and nothing is left to read. A stream
+// that cannot be asked answers FFh, as DOS's refusal does through the real-mode backends.
 uint8_t get_input_status(uint16_t handle) {
     constexpr uint8_t ready = 0xFF;
     constexpr uint8_t at_end = 0x00;
@@ -391,9 +391,9 @@ uint8_t get_input_status(uint16_t handle) {
                                                                                     : ready;
 }
 
-// Standard output is held as the display calls hold it; a message to standard error goes out at
-// once, after what the program wrote before it, as Linux text. Every byte counts as written: a
-// write that Linux refuses ends the program there, with its reason, before it could be answered.
+// Standard output is held as the display calls hold it. A message to standard error goes out at
+// once as Linux text, after what the program wrote before it. Every byte counts as written: a
+// write that Linux refuses ends the program there, with its reason, before the call returns.
 uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
     if (handle == standard_output) {
         host::buffer(text, count);

@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr double time_goal = 1.15;          // sysreport may take this many times what env takes
-constexpr long writes_goal = 4;             // one write a page at most
+constexpr long writes_goal = 4;             // at most one write per page
 constexpr long long size_goal = 128 * 1024; // code and data of each host program
 constexpr int runs = 201;
 

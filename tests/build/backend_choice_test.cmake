@@ -1,8 +1,8 @@
-# Configures scratch trees under WORK_DIR from SOURCE_DIR: each .COM toolchain file alone makes a
-# DOS tree over the backend it is named after, and the 8086 toolchain without Open Watcom stops
-# the configure step with its own line; so does a host build given an Open Watcom folder or an
-# 8086 emulator that is not there. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR (empty:
-# the 8086 toolchain's own tree is not tried).
+# Configures scratch trees under WORK_DIR from SOURCE_DIR. Each .COM toolchain file alone makes a
+# DOS tree over the backend that it is named after. The 8086 toolchain without Open Watcom stops
+# the configure step with its own line. So does a host build given an Open Watcom folder or an
+# 8086 emulator that is not there. Takes SOURCE_DIR, WORK_DIR, and OPEN_WATCOM_DIR; when that is
+# empty, the 8086 toolchain's own tree is not tried.
 
 set(backends host dos386 dos8086)
 

@@ -1,10 +1,11 @@
-# The 8086 tree's build files generated without Open Watcom: configures and generates that tree,
-# and a host tree that makes it, against a stand-in Open Watcom folder, so that a source list,
-# option, target or test that only an 8086 build sees is checked on every machine. Its tools are placeholders that fail if run, and the
-# compiler's checks are skipped, so this proves generation and nothing more: compiling, sizes and
-# the test beds need Open Watcom itself. Then the same with a copy of the sources whose 8086 tree
-# names a source that does not exist, which must fail and name the file and the line. Takes
-# SOURCE_DIR and WORK_DIR.
+# The 8086 tree's build files, generated without Open Watcom. The test configures and generates
+# that tree, and a host tree that makes it, against a stand-in Open Watcom folder. So a source
+# list, option, target or test that only an 8086 build sees is checked on every machine. The
+# stand-in's tools are placeholders that fail if run, and the compiler's checks are skipped. So
+# this proves generation and nothing more: compiling, sizes and the test beds need Open Watcom
+# itself. Then the test does the same with a copy of the sources whose 8086 tree names a source
+# that does not exist. That must fail and name the file and the line. Takes SOURCE_DIR and
+# WORK_DIR.
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(stand_in ${WORK_DIR}/open-watcom)

@@ -220,7 +220,7 @@ TEST_F(HostComPorts, RecordLastsFromRunToRun) {
     EXPECT_EQ(run_and_read(Program::comswap), (Bios{swapped, power_on}));
 }
 
-// What a run that died while writing left behind is not the state: the old file still is.
+// A run that died while writing leaves a new file behind, but the old file is still the state.
 TEST_F(HostComPorts, HalfWrittenFileOfACrashedRunIsIgnored) {
     write_text(state(), state_text(current_boot_id(), {{0x0001, 0x0002}, {0x02E8, 0x03E8}}));
     write_text(runtime.path() / temporary_name, "boot_id=");
@@ -394,8 +394,8 @@ TEST_F(HostPrivateDirectory, DirectoryOfAnotherUserIsRefused) {
     EXPECT_TRUE(fs::is_empty(private_directory()));
 }
 
-// While another holder has the lock, a run must not read the state: it sees what the holder
-// wrote before letting go.
+// While another process holds the lock, a run must not read the state. It reads what the holder
+// wrote before it let go.
 TEST_F(HostComPorts, RunReadsTheStateOnlyOnceItHoldsTheLock) {
     const int lock = open((runtime.path() / lock_name).c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(lock, 0);
@@ -413,8 +413,8 @@ TEST_F(HostComPorts, RunReadsTheStateOnlyOnceItHoldsTheLock) {
     EXPECT_EQ(bios_of(read_text(state())), (Bios{{0x2222, 0x1111}, {0x1111, 0x2222}}));
 }
 
-// The tools' rule, to enumerate what serial orders of runs can leave: a COM1 of 0 is recorded as
-// FFFFh, and a recorded FFFFh is written to the table as 0.
+// The tools' rule, used to list what runs in any order can leave: a COM1 entry of 0 is recorded
+// as FFFFh, and a recorded FFFFh is written to the table as 0.
 Bios after_run(Bios bios, Program program) {
     if (bios.saved.com1 == 0) {
         bios.saved = {bios.table.com1 == 0 ? 0xFFFF : bios.table.com1, bios.table.com2};

@@ -197,9 +197,9 @@ TEST(ComPortRun, MakesItsRequestsInOrder) {
     }
 }
 
-// The command tail decides before anything else is read: blanks run the program, /? or -? first
-// writes the help and ends with 0, anything else is refused with 1. Help and refusal read only
-// the tail and change nothing.
+// The command tail decides before anything else is read. Blanks run the program. A first /? or -?
+// writes the help and ends with 0. Anything else is refused with 1. Help and refusal read only the
+// tail and change nothing.
 struct TailCase {
     const char* tail;
     enum { runs, helps, refuses } answer;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""A tree configured first where dpkg-buildflags is not on PATH, as the report's own build does
-before tests/install-test-tools.sh has installed dpkg-dev, then again where it is: the second
-configure takes Debian's build flags, they reach the host programs' compile and link, and dist
-makes the Debian package. A user's own DEBIAN_BUILD_FLAGS=OFF stays through later configures."""
+"""A tree is configured first where dpkg-buildflags is not on PATH, as the README's build is before
+tests/install-test-tools.sh has installed dpkg-dev, then again where it is. The second configure
+takes Debian's build flags, they reach the host programs' compile and link, and dist makes the
+Debian package. A user's own DEBIAN_BUILD_FLAGS=OFF stays through later configures."""
 import argparse
 import glob
 import json

@@ -10,25 +10,33 @@ import dist_support
 from ctest_settings import PROGRAMS
 from verdict import Checks
 
-# What every page must mention beyond the common sections: the Linux program's options told from
-# the DOS program's, and each one's refusal.
+# What every page must mention beyond the common sections: the options of the DOS program and of
+# the Linux program, and the refusal and return codes of each, DOS 1's among them.
 COMMAND_LINE = ["--help", "--version", "/? or -?", "Invalid argument; try /?",
                 "ends with return code 1", "exits with status 2",
-                "The DOS program returns 0, or 1 when it refuses an argument"]
+                "The DOS program returns 0, or 1 when it refuses an argument",
+                "This program needs DOS 2.0 or later.", "DOS 1.x, which has no return codes, gets 0"]
 COM_TOOL = ["dostools-bios-area", "XDG_RUNTIME_DIR", "changes only that machine's table",
-            "no serial device", "The state is stored before the line is written",
-            "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made"]
+            "No serial device", "The state is stored before the line is written",
+            "ends in LF on Linux and in CR LF on DOS", "recorded as FFFFH", "the record counts as made",
+            "On a PC whose only port is COM1", "On a PC with no serial port"]
 # Program: what its page must mention besides.
 PAGES = {
-    "sysreport": ["SYSREPRT.COM", "on a terminal, it waits for a key",
-                  "to a file or a pipe it runs straight through", "reads no key", "EXIT STATUS 0",
-                  "each line ends in LF", "lists the whole environment",
-                  "before sharing a report", "always have two digits"],
-    "comswap": ["COM1: and COM2: vectors switched.", "takes its IRQ from a setting", *COM_TOOL],
+    "sysreport": ["SYSREPRT.COM", "On the screen it waits for a key",
+                  "To a file or a pipe it runs straight through", "reads no key", "EXIT STATUS 0",
+                  "Each line ends in LF", "lists the whole environment",
+                  "before sharing a report", "always have two digits",
+                  "on DOS 2.00, whatever its OEM number"],
+    "comswap": ["COM1: and COM2: vectors switched.", "takes its IRQ from a setting",
+                "Error reading from device COM1", *COM_TOOL],
     "comrestore": ["COM1: and COM2: vectors restored.", *COM_TOOL],
 }
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
-            "SEE ALSO"]
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "DIAGNOSTICS",
+            "LINUX BUILD", "SEE ALSO"]
+# What is the Linux build's own, which each page names only in its synopsis and its section
+# LINUX BUILD, after what the program does on DOS.
+LINUX_ONLY = ["--help", "--version", "XDG_RUNTIME_DIR", "LC_ALL", "/proc/self/mountinfo",
+              "state file", "exits with status"]
 
 # The labels of every line the report writes, which sysreport(1) lists.
 REPORT_LABELS = [
@@ -84,6 +92,9 @@ def main():
             checks.equal(f"sections of {program}.1",
                          [section for section in SECTIONS if section in lines], SECTIONS)
             checks.true(f"{program}.1 names the program in NAME", f"{program} - " in text)
+            dos_part = text.partition(" DESCRIPTION ")[2].partition(" LINUX BUILD ")[0]
+            checks.equal(f"Linux's own words in {program}.1 before LINUX BUILD",
+                         [word for word in LINUX_ONLY if word in dos_part], [])
             for mention in [*COMMAND_LINE, *PAGES.get(program, [])]:
                 checks.true(f"{program}.1 mentions {mention!r}", mention in text)
             checks.true(f"{program}.1 names its DOS program where the package puts it",

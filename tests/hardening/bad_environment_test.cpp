@@ -50,8 +50,8 @@ size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Four pages and page 4 closed by the country lines or the failure text. On a terminal three
-// pauses with their prompts; through a pipe none, and no clearing line ends.
+// Four pages, and page 4 closed by the country lines or the failure text. On a terminal there are
+// three pauses with their prompts. Through a pipe there is no pause and no clearing line end.
 void expect_whole_report(const ProcessResult& result, bool on_terminal = false) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -105,8 +105,8 @@ ProcessResult as_result(const hardening::TerminalRun& run) {
     return result;
 }
 
-// Redirected input read at the pauses of a report on the terminal: at its end each read, the
-// extended key's second one too, gives 0 at once, so the pauses go on without a key.
+// Redirected input read at the pauses of a report on the terminal. At its end each read, even
+// that of an extended key's second character, gives 0 at once, so the pauses go on without a key.
 TEST(BadStandardInput, ClosedAtItsEndOrShortOfKeysTheReportStillRunsThrough) {
     char keys[] = "/tmp/hardening-keysXXXXXX";
     const int fd = mkstemp(keys);
@@ -153,9 +153,9 @@ TEST(BadStandardInput, TerminalTakesOneKeyAtEachPauseAndIsPutBack) {
     EXPECT_TRUE(hardening::same_line_discipline(run.before, run.after));
 }
 
-// The screen's clear is as many line ends as the terminal has rows, which the machine's BIOS data
-// area tells the report as a VGA BIOS does; a size the report does not take for a text screen's,
-// or none, gives 25.
+// The screen's clear is as many line ends as the terminal has rows. The machine's BIOS data area
+// tells the report the rows, as a VGA BIOS does. A size that the report does not take for a text
+// screen, or no size, gives 25.
 TEST(BadStandardInput, ClearTakesTheTerminalsRows) {
     const std::pair<unsigned short, size_t> sizes[] = {
         {50, 50}, {43, 43}, {24, 25}, {0, 25}, {100, 25}};
@@ -172,9 +172,9 @@ TEST(BadStandardInput, ClearTakesTheTerminalsRows) {
     }
 }
 
-// A page longer than the terminal pauses once the screen is full, its first line on the top row,
-// the prompt on the last; after the key the page goes on under the prompt, with no clear, and
-// ends with its own pause.
+// A page longer than the terminal pauses once the screen is full, with its first line on the top
+// row and the prompt on the last. After the key the page goes on under the prompt, with no clear,
+// and ends with its own pause.
 TEST(BadStandardInput, PageLongerThanTheTerminalPausesWithItsFirstLineOnTheScreen) {
     constexpr unsigned short rows = 25;
     std::vector<std::string> environment = {"LANG=C"};
@@ -204,10 +204,10 @@ TEST(BadStandardInput, PageLongerThanTheTerminalPausesWithItsFirstLineOnTheScree
 }
 
 // Arrow and function keys send escape sequences of several bytes, and a character outside ASCII
-// several UTF-8 bytes: each is one key press and answers one pause. An escape sequence shows
-// nothing, as DOS shows nothing for an extended key; a character is echoed whole. A key is typed
-// only at its own prompt, so a plain key after an extended one is echoed at the next pause only
-// if that pause waited for it rather than taking the extended key's second character.
+// sends several UTF-8 bytes. Each is one key press and answers one pause. An escape sequence shows
+// nothing, as DOS shows nothing for an extended key, and a character is echoed whole. A key is
+// typed only at its own prompt. So a plain key after an extended one is echoed at the next pause
+// only if that pause waited for it, rather than taking the extended key's second character.
 TEST(BadStandardInput, KeyOfSeveralBytesAnswersOnePause) {
     struct Case {
         std::vector<std::string> keys;
@@ -362,8 +362,8 @@ TEST(BadStandardOutput, ComToolWhoseLineCannotBeWrittenKeepsTheRecordAndTheSwap)
     }
 }
 
-// With standard input closed too, the files the tool opens take the lowest descriptors; none of
-// them may receive the line meant for standard output.
+// With standard input closed too, the files that the tool opens take the lowest descriptors. None
+// of them may receive the line meant for standard output.
 TEST(BadStandardOutput, ComToolWithNoStandardStreamsWritesNothingIntoItsFiles) {
     ScratchDirectory runtime;
     const std::string state = recorded_state("03F8", "02F8");
@@ -485,9 +485,9 @@ TEST(BadRuntimeDirectory, MissingOneIsReportedAndNotMade) {
     EXPECT_FALSE(fs::exists(scratch.path() / "no"));
 }
 
-// Root writes anywhere, so a run as root first gives up the powers that let it: with the "no
+// Root may write anywhere, so a run as root first gives up the powers that allow it. With the "no
 // root" security bits it starts with no capabilities, and file permissions bind it as they bind
-// anyone. It stays user 0, the owner of what the test made, and reaches the program wherever the
+// anyone. It stays user 0, the owner of what the test made, so it reaches the program wherever the
 // build tree lies.
 std::function<void()> without_root_powers() {
     return [] {

@@ -63,7 +63,7 @@ def write_program(path, text):
 
 
 def package_count(script, on_path):
-    """The rows of the script's package table, one package a line between "packages=(" and ")",
+    """The rows of the script's package table, one package per line between "packages=(" and ")",
     and the packages it adds for a program not on PATH ("command -v P ... || packages+=(X)")."""
     with open(script) as f:
         text = f.read()

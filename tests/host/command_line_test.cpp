@@ -39,27 +39,23 @@ ProcessResult run(const Program& program, const std::vector<std::string>& argume
     return run_process(argv, options);
 }
 
-// Each program's DOS name, which with the version heads its DOS help, and its description, the
-// help's lines after that title.
-struct HelpOpening {
-    const char* dos_name;
-    const char* description;
-};
-const std::map<std::string, HelpOpening> openings = {
-    {"sysreport",
-     {"SYSREPRT", "Reports on the running DOS system in four pages, pausing between them on the\n"
-                  "screen, and changes nothing.\n"}},
-    {"comswap",
-     {"COMSWAP", "Exchanges the COM1 and COM2 port addresses in the BIOS data area, and keeps\n"
-                 "them so when run again; COMRESTR puts them back. IRQs stay as they are. The\n"
-                 "first run of either since the machine started records the two addresses.\n"}},
-    {"comrestore",
-     {"COMRESTR", "Puts the COM1 and COM2 port addresses in the BIOS data area back as the first\n"
-                  "run of COMSWAP or COMRESTR since the machine started recorded them.\n"}},
-};
+// Each program's DOS name, which with the version heads its DOS help.
+const std::map<std::string, std::string> dos_names = {
+    {"sysreport", "SYSREPRT"}, {"comswap", "COMSWAP"}, {"comrestore", "COMRESTR"}};
 
-// What --help writes, alike for every program but for its name, its description and where this
-// environment puts the state file.
+// The lines of a DOS help between its title and its synopsis, the line that holds "[/?]", with
+// LF line ends: what --help shows of it. tests/docs holds their first sentence to the program's
+// summary.
+std::string description_of(const std::string& help) {
+    const size_t start = help.find("\r\n") + 2;
+    const size_t end = help.rfind("\r\n", help.find("[/?]")) + 2;
+    std::string lines = help.substr(start, end - start);
+    std::erase(lines, '\r');
+    return lines;
+}
+
+// What --help writes. It is the same for every program but for the name, the description and
+// where this environment puts the state file.
 constexpr char expected_help[] = R"(Usage: <name> [--help | --version]
 <description>
 
@@ -91,13 +87,12 @@ TEST(CommandLine, HelpIsTheUsageTheProgramsDescriptionAndTheNote) {
     ScratchDirectory runtime;
     for (const Program& program : built_programs) {
         SCOPED_TRACE(program.name);
-        ASSERT_TRUE(openings.contains(program.name)) << "no description expected";
-        const HelpOpening& opening = openings.at(program.name);
-        const std::string description = opening.description;
-        // The DOS help, as the program holds it, opens with its title and then the description.
-        const std::string title = std::string(opening.dos_name) + " " DOSTOOLS_VERSION "\r\n";
-        EXPECT_TRUE(test_support::program_help_text(program.help_file)
-                        .starts_with(title + replaced(description, "\n", "\r\n")));
+        ASSERT_TRUE(dos_names.contains(program.name)) << "no DOS name expected";
+        const std::string help = test_support::program_help_text(program.help_file);
+        const std::string title = dos_names.at(program.name) + " " DOSTOOLS_VERSION "\r\n";
+        EXPECT_TRUE(help.starts_with(title));
+        const std::string description = description_of(help);
+        EXPECT_NE(description, "");
         std::string expected = replaced(expected_help, "<name>", program.name);
         expected = replaced(expected, "<description>\n", description);
         expected = replaced(expected, "<state file>", (runtime.path() / state_name).string());
@@ -148,7 +143,8 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedInOneLineWithStatusTwo) {
     EXPECT_EQ(version.out, "comrestore (dostools) " DOSTOOLS_VERSION "\n");
 }
 
-// Asking is no run: the state file keeps its bytes and its time, and nothing is made beside it.
+// An answered option is no run: the state file keeps its bytes and its time, and nothing is made
+// beside it.
 TEST(CommandLine, AnsweringLeavesTheStateFileUntouched) {
     const std::string state = "boot_id=earlier\nserial_ports=02F8 03F8 0000 0000\n"
                               "communication_area=03F8 02F8 0000 0000 0000 0000 0000 0000\n";
