@@ -46,17 +46,8 @@ class Session(BootSession):
     """The programs found through folders, on A: of every boot; C: for output."""
 
     output_drive = "C:"
-    # The emulator's BIOS writes the screen to the emulator's own output, not to video memory.
-    screen_in_video_memory = False
-    machine = "the 8086"
+    title = "the 8086"
     where = "on"
-    # HOOK.COM is 386 code.
-    runs_386_code = False
-    # Its BIOS builds the clock from the host's seconds and milliseconds, read by two calls: when
-    # a second ends between them, the time it gives is up to a second early.
-    clock_step_back = 1.0
-    # No serial port listed, no record.
-    bios_com_table = (0x0000, 0x0000, 0x0000, 0x0000)
 
     @classmethod
     def add_arguments(cls, parser):
