@@ -21,7 +21,6 @@ import tempfile
 import time
 
 from harness import machine, process
-from harness.machine import Dos
 from verdict import fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat", "minfo")
@@ -32,8 +31,8 @@ MTOOLS_INSTALL = "apt-get install -y mtools"
 # program it starts still has the screen and keyboard. Its kernel wants about 200h bytes past a
 # .COM's file, and the programs' stack reserve can end within them.
 DOSES = {
-    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE", True, True),
-    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False, False),
+    "freedos": machine.Dos("FreeDOS", "FREEDOS_IMAGE", True, True),
+    "edrdos": machine.Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False, False),
 }
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
@@ -100,7 +99,7 @@ class BootSession(machine.Session):
 
     @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser()."""
+        """A session for the command line that scenario.command_line() read."""
         return cls(arguments.dos, arguments.floppy, folders, programs)
 
     @property

@@ -85,9 +85,10 @@ class Session(machine.Session):
     program_drive = "C:"
     output_drive = "C:"
     name = "DOSBox"
-    # Its shell has no CTTY.
+    # Its shell has no CTTY. Its EXEC refused a .COM in a block that left a few hundred bytes
+    # past the file and the environment copy, as Enhanced DR-DOS does.
     dos = machine.Dos("DOSBox's own DOS", None, ctty_reaches_programs=False,
-                      starts_a_com_in_any_block=True)
+                      starts_a_com_in_any_block=False)
     # Seconds a run may take by default before it counts as hung.
     run_timeout = 60
 
@@ -105,7 +106,7 @@ class Session(machine.Session):
 
     @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser()."""
+        """A session for the command line that scenario.command_line() read."""
         return cls(folders, programs)
 
     def write(self, name, data, drive=None):

@@ -34,7 +34,8 @@ KEYS = b"xyz"
 # Ends what COPY reads from COM1.
 END_OF_FILE = b"\x1a"
 # The keys the report on the line gets at its first prompt: an extended key as DOS gives it (0,
-# then the scan code of the up arrow, 'H'), then two plain keys, one a pause.
+# then the scan code of the up arrow, 'H'), then two plain keys. Each of the three answers one
+# pause.
 LINE_KEYS = b"\0Hbc"
 # ECHOed around the report on the line, the end mark the cue for END_OF_FILE.
 LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
@@ -206,7 +207,9 @@ class ResidentAnswers(Step):
         return lines
 
     @staticmethod
-    def check(checks, session, probe, label=""):
+    def check(checks, session, first_probe, label=""):
+        """Each report is checked against the probe run under the same helper, not against
+        first_probe."""
         for answer in RESIDENT_ANSWERS:
             what = f"{label}{answer.what}: "
             probe = expected_report.Probe(session.read(f"{answer.tag}PROBE.TXT"))
@@ -271,9 +274,9 @@ class LineReport(Step):
 
 def add_arguments(parser):
     parser.add_argument("--pages", type=int, default=len(expected_report.PAGES),
-                        help="how many pages the report is checked on (DOSBox only)")
+                        help="how many pages the report is checked on, where no DOS boots")
     parser.add_argument("--hooked", action="store_true",
-                        help="HOOK.COM armed for the report's run (DOSBox only)")
+                        help="HOOK.COM armed for the report's run, where no DOS boots")
 
 
 def run(session, folders, arguments):
@@ -313,7 +316,8 @@ def one_run(session, folders, pages, hooked):
 
 
 # How long the report to COM1 with nothing behind it may take: DOSBox waits out a time-out of
-# its own at each write to such a port, and a write a byte would take the best part of an hour.
+# its own at each write to such a port, and writing one byte at a time would take the best part
+# of an hour.
 UNCONNECTED_PORT_TIMEOUT = 60
 
 
