@@ -103,9 +103,7 @@ class Session(FloppyPairSession):
     """The programs (and BXEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    takes_serial_line = True
-    takes_printer = True
-    machine = "Bochs"
+    title = "Bochs"
     # Many times the boot times that each boot prints; a loaded 2-core machine takes several times
     # as long.
     boot_timeout = 120

@@ -19,34 +19,20 @@ import shutil
 import subprocess
 import tempfile
 import time
-from dataclasses import dataclass
 
-from harness import process
-from harness.common import POWER_ON_COM_TABLE
+from harness import machine, process
 from verdict import fail, unavailable
 
 MTOOLS = ("mcopy", "mdir", "mformat", "minfo")
 MTOOLS_INSTALL = "apt-get install -y mtools"
 
 
-@dataclass(frozen=True)
-class Dos:
-    name: str
-    # The cache variable of the build that names its floppy.
-    image_variable: str
-    # As machine.Session has it.
-    ctty_reaches_programs: bool
-    # Whether EXEC starts a .COM in a block that holds its file, however little room that leaves
-    # past it; a DOS that does not refuses such a block itself, for lack of memory.
-    starts_a_com_in_any_block: bool
-
-
 # SvarCOM, the shell of the Enhanced DR-DOS floppy, takes CTTY for its own output alone: a
 # program it starts still has the screen and keyboard. Its kernel wants about 200h bytes past a
 # .COM's file, and the programs' stack reserve can end within them.
 DOSES = {
-    "freedos": Dos("FreeDOS", "FREEDOS_IMAGE", True, True),
-    "edrdos": Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False, False),
+    "freedos": machine.Dos("FreeDOS", "FREEDOS_IMAGE", True, True),
+    "edrdos": machine.Dos("Enhanced DR-DOS", "EDRDOS_IMAGE", False, False),
 }
 
 # Neither floppy brings a CONFIG.SYS of use: no F5/F8 wait, a shell that runs AUTOEXEC.BAT.
@@ -63,11 +49,10 @@ def require_tools(tools, install_command):
             unavailable(f"{tool} is not installed: install it with `{install_command}`")
 
 
-class BootSession:
+class BootSession(machine.Session):
     """The programs (found through folders) and files of the test's own, put on A: of every
-    boot; it meets machine.Session. A machine names its output drive (output_drive, "B:" say)
-    and itself (machine, "QEMU" say, and where, the word the verdicts put between DOS and
-    machine) and provides:
+    boot. A machine names its output drive (output_drive, "B:" say) and itself (title, "QEMU"
+    say, and where, the word the verdicts put between DOS and machine) and provides:
 
         _make_output_disk(path)     a blank disk for it, at path
         _output_image(path)         mtools' -i argument for that disk
@@ -77,16 +62,8 @@ class BootSession:
 
     program_drive = "A:"
     output_drive = None
-    machine = None
+    title = None
     where = "under"
-    boots = True
-    runs_386_code = True
-    clock_step_back = 0.0
-    bios_com_table = POWER_ON_COM_TABLE
-    # A machine with a COM1 for serial_line sets it; one whose LPT1 can go to a file, the other.
-    takes_serial_line = False
-    takes_printer = False
-    screen_in_video_memory = True
     # Seconds a boot may take by default before it counts as hung.
     boot_timeout = 60
 
@@ -122,16 +99,12 @@ class BootSession:
 
     @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser()."""
+        """A session for the command line that scenario.command_line() read."""
         return cls(arguments.dos, arguments.floppy, folders, programs)
 
     @property
     def name(self):
-        return f"{self.dos.name} {self.where} {self.machine}"
-
-    @property
-    def ctty_reaches_programs(self):
-        return self.dos.ctty_reaches_programs
+        return f"{self.dos.name} {self.where} {self.title}"
 
     def write(self, name, data, drive=None):
         """A file for A:\\ (or the output drive) of every later boot."""

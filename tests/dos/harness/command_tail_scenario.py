@@ -52,12 +52,16 @@ STEPS = [SetTable(WORDS),
 PROGRAMS = [*PROGRAM_FILES, "BDA.COM", "SCREEN.COM"]
 
 
-def one_session(session, folders):
+def add_arguments(parser):
+    """The scenario has no options of its own."""
+
+
+def run(session, folders, arguments):
     programs, output = session.program_drive, session.output_drive
     instruments = Instruments(folders, False, STEPS, programs, output)
     session.run(batch_lines(STEPS, instruments, programs, output))
     checks = Checks()
-    check_steps(checks, session, STEPS, start=session.bios_com_table)
+    check_steps(checks, session, STEPS, start=session.machine.bios_com_table)
     session.close()
     names = ", ".join(program.removesuffix(".COM") for program in PROGRAM_FILES)
     checks.finish(f"{names} answer /? with their help and refuse any other tail, changing "

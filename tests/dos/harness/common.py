@@ -114,7 +114,7 @@ class Screen:
     def check(checks, session, name, expected, what):
         """The screen SCREEN.COM wrote to name holds expected (CR LF lines) and then blank rows;
         where the machine keeps no screen in video memory there is nothing to check."""
-        if not session.screen_in_video_memory:
+        if not session.machine.screen_in_video_memory:
             return
         rows = session.read(name).split(b"\r\n")
         while rows and rows[-1] == b"":

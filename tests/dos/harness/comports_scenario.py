@@ -214,23 +214,30 @@ def check_steps(checks, session, steps, start=POWER_ON):
                      session.read(f"S{number:02d}.TXT"), state_line(step.after))
 
 
-def one_session(session, folders, hooked=False):
+def add_arguments(parser):
+    parser.add_argument("--hooked", action="store_true",
+                        help="HOOK.COM armed for every run of the two programs")
+
+
+def run(session, folders, arguments):
     """The machine's table and STEPS in one session or boot, checked. When the machine's BIOS
-    leaves another table than POWER_ON (session.bios_com_table), BDA.COM first puts in the table
-    of a PC with two serial ports and no record."""
+    leaves another table than POWER_ON, BDA.COM first puts in the table of a PC with two serial
+    ports and no record."""
+    hooked = arguments.hooked
     programs, output = session.program_drive, session.output_drive
     drives = list(dict.fromkeys([programs, output]))
     steps = machine_table_steps(drives) + STEPS
-    if session.bios_com_table != POWER_ON:
+    bios_com_table = session.machine.bios_com_table
+    if bios_com_table != POWER_ON:
         steps = [SetTable(POWER_ON)] + steps
     instruments = Instruments(folders, hooked, steps, programs, output)
     session.run(batch_lines(steps, instruments, programs, output))
     checks = Checks()
     instruments.check(checks, session)
-    check_steps(checks, session, steps, start=session.bios_com_table)
+    check_steps(checks, session, steps, start=bios_com_table)
     check_disk_work(checks, session, drives)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
-    where = "boot" if session.boots else "session"
+    where = "boot" if session.machine.boots else "session"
     checks.finish(f"comswap and comrestore hold over {len(steps)} steps in one {where} of "
                   f"{session.name}{with_hook}")

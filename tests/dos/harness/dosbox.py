@@ -16,7 +16,7 @@ import os
 import shutil
 import tempfile
 
-from harness.common import POWER_ON_COM_TABLE
+from harness import machine
 from harness.process import run_captured
 from harness.serial_line import TcpFarEnd
 from verdict import fail, unavailable
@@ -77,24 +77,18 @@ def find_dosbox():
     unavailable(f"dosbox is not installed: install it with `{INSTALL_COMMAND}`")
 
 
-class Session:
-    """A scratch C: drive holding the programs; run() executes a batch file on it. It meets
-    machine.Session."""
+class Session(machine.Session):
+    """A scratch C: drive holding the programs; run() executes a batch file on it. DOSBox
+    emulates no printer port."""
 
     # DOSBox has the one drive, for the programs and their output alike.
     program_drive = "C:"
     output_drive = "C:"
     name = "DOSBox"
-    boots = False
-    runs_386_code = True
-    clock_step_back = 0.0
-    bios_com_table = POWER_ON_COM_TABLE
-    takes_serial_line = True
-    # DOSBox emulates no printer port.
-    takes_printer = False
-    screen_in_video_memory = True
-    # Its shell has no CTTY.
-    ctty_reaches_programs = False
+    # Its shell has no CTTY. Its EXEC refused a .COM in a block that left a few hundred bytes
+    # past the file and the environment copy, as Enhanced DR-DOS does.
+    dos = machine.Dos("DOSBox's own DOS", None, ctty_reaches_programs=False,
+                      starts_a_com_in_any_block=False)
     # Seconds a run may take by default before it counts as hung.
     run_timeout = 60
 
@@ -112,7 +106,7 @@ class Session:
 
     @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser()."""
+        """A session for the command line that scenario.command_line() read."""
         return cls(folders, programs)
 
     def write(self, name, data, drive=None):

@@ -19,9 +19,15 @@ bytes of this module's own (JMP FAR 0000:0000): the emulator stops when the proc
     report = session.read("REPORT.TXT")                 # from C: of the last boot
     session.close()
 
-The emulator's BIOS lists no serial ports: the words at 0040:0000 and 0040:0002 are 0. Without the
-emulator or its BIOS the test is skipped with the reason, under CI too, as no package installs
-one; without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fails when CI=true.
+The emulator's BIOS writes the screen to the emulator's output, not to video memory, so
+SCREEN.COM finds no screen there. Its clock is built from the host's seconds and milliseconds,
+read by two calls: when a second ends between them, the time is up to a second early. The BIOS
+lists no serial ports: the words at 0040:0000 and 0040:0002 are 0. machines.csv holds these
+facts as the machine's columns.
+
+Without the emulator or its BIOS the test is skipped with the reason, under CI too, as no package
+installs one. Without sfdisk (Debian: fdisk), mtools or the floppy it is skipped, and fails when
+CI=true.
 """
 
 import os
@@ -46,17 +52,8 @@ class Session(BootSession):
     """The programs found through folders, on A: of every boot; C: for output."""
 
     output_drive = "C:"
-    # The emulator's BIOS writes the screen to the emulator's own output, not to video memory.
-    screen_in_video_memory = False
-    machine = "the 8086"
+    title = "the 8086"
     where = "on"
-    # HOOK.COM is 386 code.
-    runs_386_code = False
-    # Its BIOS builds the clock from the host's seconds and milliseconds, read by two calls: when
-    # a second ends between them, the time it gives is up to a second early.
-    clock_step_back = 1.0
-    # No serial port listed, no record.
-    bios_com_table = (0x0000, 0x0000, 0x0000, 0x0000)
 
     @classmethod
     def add_arguments(cls, parser):
@@ -66,7 +63,7 @@ class Session(BootSession):
 
     @classmethod
     def from_arguments(cls, arguments, folders, programs):
-        """A session for the command line of machine.argument_parser()."""
+        """A session for the command line that scenario.command_line() read."""
         return cls(arguments.dos, arguments.floppy, folders, programs, arguments.emulator,
                    arguments.bios)
 

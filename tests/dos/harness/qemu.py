@@ -44,9 +44,7 @@ class Session(FloppyPairSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    takes_serial_line = True
-    takes_printer = True
-    machine = "QEMU"
+    title = "QEMU"
 
     def __init__(self, dos, floppy, folders, programs, drive_b_image=None):
         self.qemu = shutil.which(QEMU)

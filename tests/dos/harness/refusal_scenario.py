@@ -16,7 +16,11 @@ TABLE = POWER_ON_COM_TABLE
 PROGRAMS = [*PROGRAM_FILES, "BDA.COM"]
 
 
-def one_boot(session):
+def add_arguments(parser):
+    """The scenario has no options of its own."""
+
+
+def run(session, folders, arguments):
     programs = [name.removesuffix(".COM") for name in PROGRAM_FILES]
     drive, output = session.program_drive, session.output_drive
     lines = [rf"{drive}\BDA " + " ".join(f"{word:04X}" for word in TABLE) + " > NUL",

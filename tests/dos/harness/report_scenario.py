@@ -3,13 +3,20 @@ SYSPROBE.COM found on the same machine (expected_report), run from a directory a
 environment string that hold '$'. STACKUSE.COM measures how deep the report's stack went; with
 HOOK.COM armed for the report's run alone, the report must come out the same.
 
-run() picks by machine: one_run(), one run in one session (DOSBox), or boot_runs(), one boot for
-each of BOOTS on a machine that boots a DOS: as the DOS starts, with VERSION=2.0 in CONFIG.SYS,
-where DOS reports 2.00 and page 4 carries the version warning, and as it starts with HOOK.COM
-armed, where 386 code runs. Without HOOK.COM, DOSBox's run and the first boot end with probe and
-report again under each resident helper of RESIDENT_ANSWERS, 8086 code that makes DOS answer as
-PC DOS 2.10 or as for an invalid drive. The programs run from the session's program drive, where
-the report measures the drive; their output goes to its output drive."""
+run() picks by machine. On a machine that boots no DOS (DOSBox), one_run() runs probe and report
+in one session. On a machine that boots a DOS, boot_runs() runs them in one boot for each of
+BOOTS: as the DOS starts; with VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page 4
+carries the version warning; and, where 386 code runs, as it starts with HOOK.COM armed. Without
+HOOK.COM, DOSBox's run and the first boot end with probe and report again under each resident
+helper of RESIDENT_ANSWERS: 8086 code that makes DOS answer as PC DOS 2.10 or as for an invalid
+drive.
+
+Each session or boot is a ProbeAndReport and a list of steps (Step), which run_steps() runs and
+checks. A step adds batch lines after the report's, may ask session.run() for an option such as
+a printer, and checks what its lines left against the probe.
+
+The programs run from the session's program drive, where the report measures the drive; their
+output goes to its output drive."""
 
 import copy
 import datetime
@@ -27,7 +34,8 @@ KEYS = b"xyz"
 # Ends what COPY reads from COM1.
 END_OF_FILE = b"\x1a"
 # The keys the report on the line gets at its first prompt: an extended key as DOS gives it (0,
-# then the scan code of the up arrow, 'H'), then two plain keys, one a pause.
+# then the scan code of the up arrow, 'H'), then two plain keys. Each of the three answers one
+# pause.
 LINE_KEYS = b"\0Hbc"
 # ECHOed around the report on the line, the end mark the cue for END_OF_FILE.
 LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
@@ -45,6 +53,35 @@ FULL_DISK_SHORTFALL = 32
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
             "NODRIVE.COM"]
+
+
+class Step:
+    """A part of a session or boot after probe and report: its batch lines, the options of
+    session.run() that they need, and the check of what they left against the probe."""
+
+    def batch_lines(self):
+        return []
+
+    def run_options(self):
+        return {}
+
+    def check(self, checks, session, probe, label):
+        raise NotImplementedError
+
+
+def run_steps(session, report, steps, checks, pages=len(expected_report.PAGES), label=""):
+    """One session or boot: the lines of report, a ProbeAndReport, and then each step's. Then the
+    report is checked on pages pages, and each step against the probe; the probe is returned."""
+    lines = report.batch_lines()
+    options = {}
+    for step in steps:
+        lines += step.batch_lines()
+        options.update(step.run_options())
+    session.run(lines, **options)
+    probe = report.check(checks, session, pages, label)
+    for step in steps:
+        step.check(checks, session, probe, label)
+    return probe
 
 
 class ProbeAndReport:
@@ -105,7 +142,7 @@ class ProbeAndReport:
         self.hook.check(checks, session, label)
         checks.equal(label + "return code", session.read("CODES.TXT"), b"zero\r\n")
         check_report(checks, probe, session.read("REPORT.TXT"), pages, label,
-                     clock_step_back=session.clock_step_back)
+                     clock_step_back=session.machine.clock_step_back)
         if self.line_input:
             checks.equal(label + "keys typed ahead on COM1, left unread by the report to a file",
                          left_on_line(session, "LEFT.TXT"), KEYS)
@@ -124,7 +161,7 @@ class ProbeAndReport:
                      probe.registers("free-space")["ax"], expected_report.INVALID_DRIVE)
         checks.equal(label + "return code", session.read("BADCODES.TXT"), b"zero\r\n")
         check_report(checks, probe, session.read("BADDRIVE.TXT"), pages, label,
-                     clock_step_back=session.clock_step_back)
+                     clock_step_back=session.machine.clock_step_back)
 
 
 @dataclass(frozen=True)
@@ -148,7 +185,7 @@ RESIDENT_ANSWERS = [
 ]
 
 
-class ResidentAnswers:
+class ResidentAnswers(Step):
     """Probe and report again under each helper of RESIDENT_ANSWERS, armed for the two alone; the
     whole report checked against the probe, which saw the helper's answers. Last in its session
     or boot: the helpers stay resident, and would move every later program up."""
@@ -170,7 +207,9 @@ class ResidentAnswers:
         return lines
 
     @staticmethod
-    def check(checks, session, label=""):
+    def check(checks, session, first_probe, label=""):
+        """Each report is checked against the probe run under the same helper, not against
+        first_probe."""
         for answer in RESIDENT_ANSWERS:
             what = f"{label}{answer.what}: "
             probe = expected_report.Probe(session.read(f"{answer.tag}PROBE.TXT"))
@@ -181,7 +220,8 @@ class ResidentAnswers:
             checks.equal(what + "return code", session.read(f"{answer.tag}CODE.TXT"),
                          b"zero\r\n")
             check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
-                         len(expected_report.PAGES), what, clock_step_back=session.clock_step_back)
+                         len(expected_report.PAGES), what,
+                         clock_step_back=session.machine.clock_step_back)
 
 
 def left_on_line(session, name="LINELEFT.TXT"):
@@ -190,7 +230,7 @@ def left_on_line(session, name="LINELEFT.TXT"):
     return session.read(name).removesuffix(END_OF_FILE)
 
 
-class LineReport:
+class LineReport(Step):
     """The report on a console: COM1, the harness at its far end (line), through CTTY COM1 where
     the programs a shell starts take it, else with standard input and output redirected to COM1.
     LINE_KEYS answer its first prompt, and COPY then finds none left."""
@@ -206,14 +246,17 @@ class LineReport:
         report = rf"{self.programs}\SYSREPRT"
         codes = return_code_lines(rf"{self.output}\LINECODE.TXT", "LIN")
         opening, end = (mark.decode("ascii").removesuffix("\r\n") for mark in LINE_MARKS)
-        if self.session.ctty_reaches_programs:
+        if self.session.dos.ctty_reaches_programs:
             lines = ["CTTY COM1", f"ECHO {opening}", report, *codes, f"ECHO {end}", "CTTY CON"]
         else:
             lines = [f"ECHO {opening}> COM1", f"{report} < COM1 > COM1", *codes,
                      f"ECHO {end}> COM1"]
         return [*lines, rf"COPY COM1 {self.output}\LINELEFT.TXT > NUL"]
 
-    def check(self, checks, probe, label=""):
+    def run_options(self):
+        return {"line": self.line}
+
+    def check(self, checks, session, probe, label=""):
         received = self.line.received
         start = received.find(LINE_MARKS[0])
         end = received.rfind(LINE_MARKS[1])
@@ -229,12 +272,19 @@ class LineReport:
         checks.equal(label + "keys left on COM1 after it", left_on_line(self.session), b"")
 
 
-def run(session, folders, hooked=False, pages=len(expected_report.PAGES)):
+def add_arguments(parser):
+    parser.add_argument("--pages", type=int, default=len(expected_report.PAGES),
+                        help="how many pages the report is checked on, where no DOS boots")
+    parser.add_argument("--hooked", action="store_true",
+                        help="HOOK.COM armed for the report's run, where no DOS boots")
+
+
+def run(session, folders, arguments):
     """The scenario as this machine takes it: every boot of BOOTS where it boots a DOS, whose
-    hooked boot stands for hooked; else one run, with HOOK.COM armed when hooked."""
-    if not session.boots:
-        one_run(session, folders, pages, hooked)
-    elif hooked or pages != len(expected_report.PAGES):
+    hooked boot stands for --hooked; else one run, with HOOK.COM armed when hooked."""
+    if not session.machine.boots:
+        one_run(session, folders, arguments.pages, arguments.hooked)
+    elif arguments.hooked or arguments.pages != len(expected_report.PAGES):
         raise ValueError(f"{session.name} runs the report in every boot of BOOTS, the hooked "
                          "one among them, and checks every page")
     else:
@@ -245,35 +295,29 @@ def one_run(session, folders, pages, hooked):
     """Probe and report in one session; pages: how many the report is checked on."""
     # DOSBox's COM1 keeps no byte that no program waits for: the report to a file reads its keys
     # from KEYS.TXT here, where this DOS echoes none.
-    with_line = session.takes_serial_line and not hooked and pages == len(expected_report.PAGES)
-    run = ProbeAndReport(folders, hooked, session.program_drive, session.output_drive)
+    with_line = session.machine.serial_line and not hooked and pages == len(expected_report.PAGES)
     session.write("KEYS.TXT", KEYS)
-    console = LineReport(session, session.program_drive, session.output_drive)
-    answers = None if hooked else ResidentAnswers(session.program_drive, session.output_drive)
-    lines = run.batch_lines() + (console.batch_lines() if with_line else [])
-    lines += answers.batch_lines() if answers else []
+    steps = []
     if with_line:
-        session.run(lines, line=console.line)
-    else:
-        session.run(lines)
+        steps.append(LineReport(session, session.program_drive, session.output_drive))
+    if not hooked:
+        steps.append(ResidentAnswers(session.program_drive, session.output_drive))
     checks = Checks()
-    probe = run.check(checks, session, pages)
-    if with_line:
-        console.check(checks, probe)
-    if answers:
-        answers.check(checks, session)
+    run_steps(session, ProbeAndReport(folders, hooked, session.program_drive, session.output_drive),
+              steps, checks, pages)
     if with_line:
         unconnected_port(checks, session)
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
     on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
-    old_doses = ", and as PC DOS 2.10 and with an invalid drive" if answers else ""
+    old_doses = "" if hooked else ", and as PC DOS 2.10 and with an invalid drive"
     checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}"
                   f"{old_doses}")
 
 
 # How long the report to COM1 with nothing behind it may take: DOSBox waits out a time-out of
-# its own at each write to such a port, and a write a byte would take the best part of an hour.
+# its own at each write to such a port, and writing one byte at a time would take the best part
+# of an hour.
 UNCONNECTED_PORT_TIMEOUT = 60
 
 
@@ -292,12 +336,19 @@ def unconnected_port(checks, session):
 
 
 @dataclass(frozen=True)
-class Boot:
+class Boot(Step):
+    """A boot of the DOS: its CONFIG.SYS lines, and the version the probe must see."""
     what: str
     config_lines: tuple
-    # The version the probe must see.
     version: tuple
     hooked: bool
+
+    def run_options(self):
+        return {"config_lines": list(self.config_lines)}
+
+    def check(self, checks, session, probe, label):
+        ax = probe.registers("version")["ax"]
+        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), self.version)
 
 
 # Both kernels answer 7.10 as they start.
@@ -309,53 +360,45 @@ BOOTS = [
 
 
 def boot_runs(session, folders):
-    """One boot for each of BOOTS that this machine can run, the probe and the report run in it
-    and checked. The first boot also has the report on COM1, as on a console, and to the
-    printer; the last, the report to a nearly full disk, as long as the first boot's report less
-    FULL_DISK_SHORTFALL."""
-    boots = [boot for boot in BOOTS if session.runs_386_code or not boot.hooked]
+    """One boot for each of BOOTS that this machine can run, with the probe and the report run in
+    it and checked. The first boot adds first_boot_steps(). The last boot adds the report to a
+    nearly full disk, with room for the first boot's report less FULL_DISK_SHORTFALL."""
+    boots = [boot for boot in BOOTS if session.machine.runs_386_code or not boot.hooked]
     session.write("KEYS.TXT", KEYS)
     checks = Checks()
-    full_disk = None
+    first = None
     for number, boot in enumerate(boots):
-        first = number == 0
-        with_line = first and session.takes_serial_line
-        printer = PrinterReport(session.program_drive) if first and session.takes_printer else None
-        run = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive,
-                             with_line)
-        console = LineReport(session, session.program_drive, session.output_drive)
-        lines = run.batch_lines() + (printer.batch_lines() if printer else [])
-        lines += console.batch_lines() if with_line else []
-        options = {"line": console.line} if with_line else {}
-        options.update({"printer": True} if printer else {})
-        last = full_disk if number == len(boots) - 1 else None
-        if last:
-            lines += last.batch_lines()
-            options["clusters_left_on_a"] = last.clusters_left
-        answers = ResidentAnswers(session.program_drive, session.output_drive) if first else None
-        lines += answers.batch_lines() if answers else []
-        session.run(lines, config_lines=list(boot.config_lines), **options)
-        label = f"{session.name} {boot.what}: "
-        probe = run.check(checks, session, len(expected_report.PAGES), label)
-        if with_line:
-            console.check(checks, probe, label)
-        if printer:
-            printer.check(checks, session, probe, label)
-        if last:
-            last.check(checks, session, probe, label)
-        if answers:
-            answers.check(checks, session, label)
-        ax = probe.registers("version")["ax"]
-        checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
-        if first and len(boots) > 1:
-            full_disk = FullDisk(session, probe, len(session.read("REPORT.TXT")))
+        # The first boot's report to a file reads the keys that the line types ahead on COM1.
+        line_input = number == 0 and session.machine.serial_line
+        report = ProbeAndReport(folders, boot.hooked, session.program_drive, session.output_drive,
+                                line_input)
+        steps = [boot]
+        if number == 0:
+            steps += first_boot_steps(session)
+        elif number == len(boots) - 1:
+            steps.append(FullDisk(session, *first))
+        probe = run_steps(session, report, steps, checks, label=f"{session.name} {boot.what}: ")
+        if number == 0:
+            first = probe, len(session.read("REPORT.TXT"))
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
                   "as PC DOS 2.10 and with an invalid drive too, and says on the screen that a "
                   "full disk lost its end")
 
 
-class PrinterReport:
+def first_boot_steps(session):
+    """The report to PRN and on COM1 as a console, where the machine has them, and then the
+    resident helpers, last as they stay resident."""
+    steps = []
+    if session.machine.printer:
+        steps.append(PrinterReport(session.program_drive))
+    if session.machine.serial_line:
+        steps.append(LineReport(session, session.program_drive, session.output_drive))
+    steps.append(ResidentAnswers(session.program_drive, session.output_drive))
+    return steps
+
+
+class PrinterReport(Step):
     """The report to PRN, LPT1 going to a file: straight through, no clearing lines, prompts or
     key read (the keyboard, its input, has none to give)."""
 
@@ -365,13 +408,16 @@ class PrinterReport:
     def batch_lines(self):
         return [rf"{self.programs}\SYSREPRT > PRN"]
 
+    def run_options(self):
+        return {"printer": True}
+
     @staticmethod
     def check(checks, session, probe, label):
         check_report(checks, probe, session.printed(), len(expected_report.PAGES),
                      label + "report to PRN: ", device=True)
 
 
-class FullDisk:
+class FullDisk(Step):
     """The report appended to FULL.TXT on A:, where room for all but the last bytes of it is left:
     the slack of the file's last cluster and whole free clusters, besides the one cluster that
     MD of the directory takes. The file takes what fits; the message goes to standard error, the
@@ -394,6 +440,9 @@ class FullDisk:
                 *return_code_lines(rf"{self.output}\FULLCODE.TXT", "FUL"),
                 self.screen.capture("FULLSCR.TXT")]
 
+    def run_options(self):
+        return {"clusters_left_on_a": self.clusters_left}
+
     def check(self, checks, session, probe, label):
         label += "report to a full disk: "
         checks.equal(label + "return code", session.read("FULLCODE.TXT"), b"one\r\n")
@@ -409,7 +458,7 @@ class FullDisk:
         checks.true(label + "the file does not hold the message", DISK_FULL not in written)
         # Page 1 alone: the rest gives the free space as the report found it, filling the disk.
         check_report(checks, probe, report[:report.find(b"\r\n") + len(first_page(probe))], 1,
-                     label, clock_step_back=session.clock_step_back)
+                     label, clock_step_back=session.machine.clock_step_back)
 
 
 def first_page(probe):

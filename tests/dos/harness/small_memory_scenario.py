@@ -45,7 +45,11 @@ def split_run(checks, what, text):
 PROGRAMS = ["SMALLMEM.COM", "SYSREPRT.COM", "SYSPROBE.COM", "COMSWAP.COM"]
 
 
-def one_boot(session, folders):
+def add_arguments(parser):
+    """The scenario has no options of its own."""
+
+
+def run(session, folders, arguments):
     """The runs in one boot of session, whose program drive is A: and output drive B:."""
     report_need = paragraphs_needed(folders, "SYSREPRT")
     tool_need = paragraphs_needed(folders, "COMSWAP")
@@ -83,7 +87,7 @@ def one_boot(session, folders):
     checks.equal("report in a block just big enough: return code", code, 0)
     report_scenario.check_report(checks, probe, report, len(expected_report.PAGES),
                                  "report in a block just big enough: ",
-                                 clock_step_back=session.clock_step_back)
+                                 clock_step_back=session.machine.clock_step_back)
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (comports_scenario.SWAP.message, 0))
     checks.finish(f"too small a block refused on {session.name} ({report_need:04X}h paragraphs needed "

@@ -47,9 +47,7 @@ class Session(FloppyPairSession):
     """The programs (and QEXIT.COM) found through folders, on A: of every boot; B: for output."""
 
     exit_helper = EXIT_HELPER
-    takes_serial_line = True
-    takes_printer = True
-    machine = "v86"
+    title = "v86"
 
     @classmethod
     def add_arguments(cls, parser):
