@@ -72,8 +72,9 @@ endfunction()
 # The runnable program is the library linked with this tree's backend, on a real-mode one
 # NAME.COM in com/ by the backend's add_com_program. BUDGET_386 and BUDGET_8086 bound each
 # build's .COM file, held by the com_budgets tests; MANUAL is its manual page, beside the
-# sources; SUMMARY is a clause of the Debian package's list of programs, after the name;
-# DESCRIPTION is its paragraph of README.TXT.
+# sources. SUMMARY is the program's one-line description: the Debian package's list of programs
+# takes it after the name, and the test program_descriptions holds the help, the manual page,
+# README.md and the web page to it. DESCRIPTION is its paragraph of README.TXT.
 # A host build keeps them as properties of the program's target, which dos_programs_declared
 # reads.
 function(add_dos_program name library)
