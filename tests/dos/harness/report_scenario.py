@@ -8,8 +8,8 @@ each of BOOTS on a machine that boots a DOS: as the DOS starts, with VERSION=2.0
 where DOS reports 2.00 and page 4 carries the version warning, and as it starts with HOOK.COM
 armed, where 386 code runs. Without HOOK.COM, DOSBox's run and the first boot end with probe and
 report again under each resident helper of RESIDENT_ANSWERS, 8086 code that makes DOS answer as
-PC DOS 2.10 or as for an invalid drive. The programs run from the session's program drive, where
-the report measures the drive; their output goes to its output drive."""
+PC DOS 2.10, as for an invalid drive or as MS-DOS 2.00. The programs run from the session's
+program drive, where the report measures the drive; their output goes to its output drive."""
 
 import copy
 import datetime
@@ -44,7 +44,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM"]
+            "NODRIVE.COM", "MSDOS200.COM"]
 
 
 class ProbeAndReport:
@@ -130,7 +130,8 @@ class ProbeAndReport:
 @dataclass(frozen=True)
 class ResidentAnswer:
     """A resident helper in 8086 code that makes DOS answer as an older or stranger one: its DOS
-    name, a tag for its files (3 letters), and what the probe must see of it, by register line."""
+    name, a tag for its files (3 letters), and what the probe must see of it, by register line
+    (some registers) or bytes line (all its bytes)."""
     helper: str
     tag: str
     what: str
@@ -144,6 +145,14 @@ RESIDENT_ANSWERS = [
     # The probe asks with BX, CX and DX 0, so an answer that leaves them gives them back as 0.
     ResidentAnswer("NODRIVE", "NOD", "with an invalid drive",
                    {"free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
+                                   "dx": 0}}),
+    # The registers the probe set come back as it set them, its carry clear as it was; the record
+    # is its first 8 bytes, the rest of the probe's buffer its zeros.
+    ResidentAnswer("MSDOS200", "M20", "as MS-DOS 2.00",
+                   {"version": {"ax": 0x0002, "bx": 0xFF00, "cx": 0x0000},
+                    "country": {"ax": 0x3800, "bx": 0, "cx": 0, "carry": 0},
+                    "country-bytes": b"\0\0$\0,\0.\0" + bytes(26),
+                    "free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
                                    "dx": 0}}),
 ]
 
@@ -175,6 +184,9 @@ class ResidentAnswers:
             what = f"{label}{answer.what}: "
             probe = expected_report.Probe(session.read(f"{answer.tag}PROBE.TXT"))
             for tag, expected in answer.probe_sees.items():
+                if isinstance(expected, bytes):
+                    checks.equal(f"{what}{tag} the probe saw", probe.bytes(tag), expected)
+                    continue
                 seen = probe.registers(tag)
                 checks.equal(f"{what}{tag} the probe saw", {name: seen[name] for name in expected},
                              expected)
@@ -267,7 +279,7 @@ def one_run(session, folders, pages, hooked):
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
     on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
-    old_doses = ", and as PC DOS 2.10 and with an invalid drive" if answers else ""
+    old_doses = ", and as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00" if answers else ""
     checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}"
                   f"{old_doses}")
 
@@ -351,8 +363,8 @@ def boot_runs(session, folders):
             full_disk = FullDisk(session, probe, len(session.read("REPORT.TXT")))
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
-                  "as PC DOS 2.10 and with an invalid drive too, and says on the screen that a "
-                  "full disk lost its end")
+                  "as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00 too, and says on the "
+                  "screen that a full disk lost its end")
 
 
 class PrinterReport:
