@@ -44,7 +44,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM", "MSDOS200.COM"]
+            "NODRIVE.COM", "MSDOS200.COM", "CARRY.COM"]
 
 
 class ProbeAndReport:
@@ -131,11 +131,14 @@ class ProbeAndReport:
 class ResidentAnswer:
     """A resident helper in 8086 code that makes DOS answer as an older or stranger one: its DOS
     name, a tag for its files (3 letters), and what the probe must see of it, by register line
-    (some registers) or bytes line (all its bytes)."""
+    (some registers) or bytes line (all its bytes). leaves_carry: the helper hands a call it
+    answers back with the caller's carry, so CARRY.COM runs under it too and must find the record
+    filled, as the build's DOS calls clear the carry before they ask."""
     helper: str
     tag: str
     what: str
     probe_sees: dict
+    leaves_carry: bool = False
 
 
 RESIDENT_ANSWERS = [
@@ -153,7 +156,8 @@ RESIDENT_ANSWERS = [
                     "country": {"ax": 0x3800, "bx": 0, "cx": 0, "carry": 0},
                     "country-bytes": b"\0\0$\0,\0.\0" + bytes(26),
                     "free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
-                                   "dx": 0}}),
+                                   "dx": 0}},
+                   leaves_carry=True),
 ]
 
 
@@ -174,6 +178,8 @@ class ResidentAnswers:
                 rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}{answer.tag}PROBE.TXT",
                 rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}{answer.tag}REP.TXT",
                 *return_code_lines(rf"{output}{answer.tag}CODE.TXT", answer.tag),
+                *([rf"{programs}CARRY > {output}{answer.tag}CARRY.TXT"]
+                  if answer.leaves_carry else []),
                 rf"{programs}{answer.helper} OFF > NUL",
             ]
         return lines
@@ -192,6 +198,9 @@ class ResidentAnswers:
                              expected)
             checks.equal(what + "return code", session.read(f"{answer.tag}CODE.TXT"),
                          b"zero\r\n")
+            if answer.leaves_carry:
+                checks.equal(what + "the country record asked for with the carry set",
+                             session.read(f"{answer.tag}CARRY.TXT"), b"filled\r\n")
             check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
                          len(expected_report.PAGES), what, clock_step_back=session.clock_step_back)
 
