@@ -8,7 +8,7 @@
 #include "resident_8086.h"
 
 asm(RESIDENT_8086_START(0xFB) R"(
-    .set record_words, (record_end - record) / 2
+    .set record_size, record_end - record
     .set carry_flag, 1
 answer:
     cmp $0x30, %ah
@@ -34,25 +34,7 @@ answer:
 .Lnot_set_country:
     cmp $0x3800, %ax
     jne pass_on
-    push %es
-    push %di
-    push %si
-    push %cx
-    push %ds
-    push %ds
-    pop %es
-    mov %dx, %di
-    push %cs
-    pop %ds
-    mov $record, %si
-    mov $record_words, %cx
-    cld
-    rep movsw
-    pop %ds
-    pop %cx
-    pop %si
-    pop %di
-    pop %es
+)" RESIDENT_8086_COPY_TO_CALLER(record, record_size) R"(
     iret
 record:
     .word 0
