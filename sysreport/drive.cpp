@@ -24,6 +24,7 @@ PROGRAM_CONSTANT uint16_t invalid_drive = 0xFFFF;
 
 uint8_t logged_drive;
 uint8_t directory_buffer[dos::directory_buffer_size];
+// The logged drive's totals: report_disk_statistics fills them, and total_lines points into them.
 DiskTotals disk_totals;
 
 void report_logged_drive() {
