@@ -4,6 +4,9 @@
 // provides them is chosen by the build, so program code never knows which it runs on. Everything
 // here must stay usable from freestanding 16-bit code.
 //
+// Each real-mode backend clears the carry before a call whose refusal it reads from the carry
+// flag: on DOS 2.00 a function that does not set the carry leaves the caller's.
+//
 // A new DOS call is, besides its declaration here with a comment naming the call:
 //   - a function each in platform/dos386/services.cpp and platform/dos8086/services.cpp;
 //   - the host machine's answer, in the file of platform/host/ that the table of

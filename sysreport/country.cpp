@@ -99,18 +99,17 @@ PROGRAM_CONSTANT TextField separator_fields[] = {
 
 PROGRAM_CONSTANT uint8_t ibm_oem_number = 0x00;
 
-// The one place the record's layout is chosen. PC DOS 2.0 and 2.1, major 2 with IBM's OEM number,
-// fill a shorter record of their own and install none of the settings it lacks, so they get the
-// version warning too. MS-DOS 2, under other OEM numbers, and every later DOS fill 34 bytes.
-bool fills_pc_dos_2_record() {
-    return running_version.major == 2 && running_version.oem_number == ibm_oem_number;
+// The one place the record's layout is chosen. PC DOS 2.0 and 2.1 (major 2, IBM's OEM number) fill
+// a shorter record of their own and install none of the settings it lacks. MS-DOS 2.00 writes
+// only that record's first 8 bytes, where the interrupt lists say it fills 34: every DOS that
+// reports 2.00 is read as PC DOS 2.x. MS-DOS 2.01 and later fill the 34-byte record. Inline,
+// because its two tests take less code in place than a call does.
+inline bool fills_pc_dos_2_record() {
+    const dos::DosVersion& version = running_version;
+    return version.major == 2 && (version.minor == 0 || version.oem_number == ibm_oem_number);
 }
 
-bool warns_of_version() {
-    const dos::DosVersion& version = running_version;
-    return version.major < 2 || (version.major == 2 && version.minor == 0) ||
-           fills_pc_dos_2_record();
-}
+bool warns_of_version() { return running_version.major < 2 || fills_pc_dos_2_record(); }
 
 // PC DOS 2.x's record rewritten in place as the 34-byte one.
 void mend_pc_dos_2_record() {
@@ -136,13 +135,18 @@ void report_country_heading() {
     }
 }
 
-uint16_t fetch_country_info() { return dos::get_country_info(filled_record.info) ? 0 : 1; }
-
-// Called once after each fill, so PC DOS 2.x's record is mended once.
-void report_country_info() {
+// A filled record is mended at once, so that report_country_info reads the 34-byte layout alone.
+uint16_t fetch_country_info() {
+    if (!dos::get_country_info(filled_record.info)) {
+        return 1;
+    }
     if (fills_pc_dos_2_record()) {
         mend_pc_dos_2_record();
     }
+    return 0;
+}
+
+void report_country_info() {
     const dos::CountryInfo& info = filled_record.info;
     const uint16_t date_format = word_at(info.date_format);
     if (date_format < COUNT_OF(date_format_lines)) {

@@ -24,6 +24,8 @@ PROGRAM_CONSTANT uint16_t invalid_drive = 0xFFFF;
 
 uint8_t logged_drive;
 uint8_t directory_buffer[dos::directory_buffer_size];
+// The logged drive's totals: report_disk_statistics fills them, and total_lines points into them.
+DiskTotals disk_totals;
 
 void report_logged_drive() {
     put_label(drive_label);
@@ -87,7 +89,7 @@ void report_disk_statistics() {
     put_label(available_label);
     dos::DiskFreeSpace space;
     dos::get_disk_free_space(space);
-    compute_disk_totals(space);
+    compute_disk_totals(space, disk_totals);
     put_hex_word_h(space.available_clusters);
     new_line();
     put_hex_line(sub_item_label(total_label), space.total_clusters);
@@ -116,8 +118,6 @@ void report_verify_flag() {
 
 } // namespace
 
-DiskTotals disk_totals;
-
 void report_drive() {
     report_logged_drive();
     report_current_directory();
@@ -128,13 +128,13 @@ void report_drive() {
 
 // The cluster keeps its whole size: a 64 KiB cluster would be 0 in 16 bits and every total with it.
 // More free clusters than clusters in all wraps the used count in 16 bits.
-void compute_disk_totals(const dos::DiskFreeSpace& space) {
+void compute_disk_totals(const dos::DiskFreeSpace& space, DiskTotals& totals) {
     const uint16_t used_clusters =
         static_cast<uint16_t>(space.total_clusters - space.available_clusters);
     const uint32_t cluster_bytes = product(space.sectors_per_cluster, space.bytes_per_sector);
-    multiply(disk_totals.bytes_remaining, cluster_bytes, space.available_clusters);
-    multiply(disk_totals.bytes_capacity, cluster_bytes, space.total_clusters);
-    multiply(disk_totals.bytes_used, cluster_bytes, used_clusters);
+    multiply(totals.bytes_remaining, cluster_bytes, space.available_clusters);
+    multiply(totals.bytes_capacity, cluster_bytes, space.total_clusters);
+    multiply(totals.bytes_used, cluster_bytes, used_clusters);
 }
 
 } // namespace sysreport

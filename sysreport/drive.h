@@ -13,8 +13,8 @@ struct DiskTotals {
     WideValue bytes_remaining;
     WideValue bytes_capacity;
 };
-extern DiskTotals disk_totals;
 
-void compute_disk_totals(const dos::DiskFreeSpace& space);
+// The byte totals of one free-space answer, into the caller's record.
+void compute_disk_totals(const dos::DiskFreeSpace& space, DiskTotals& totals);
 
 } // namespace sysreport

@@ -18,6 +18,7 @@ asm(R"(
     .globl dos_int21
 dos_int21:
     pushal
+    clc
     int $0x21
     mov %sp, %bp
     mov %bx, 16(%bp)

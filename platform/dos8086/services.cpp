@@ -40,6 +40,7 @@ uint8_t int21_set_default_drive(uint8_t drive);
 uint16_t int21_get_current_directory(uint8_t drive, uint8_t* buffer);
 #pragma aux int21_get_current_directory =                                                          \
     "mov ah,47h"                                                                                   \
+    "clc"                                                                                          \
     "int 21h"                                                                                      \
     "sbb ax,ax" __parm[__dl][__si] __value[__ax] __modify[__ax]
 
@@ -105,6 +106,7 @@ dos::FarAddress int21_get_interrupt_vector(uint8_t number);
 // INT 21h/AX=3800h: AX 0 when DOS filled the record, FFFFh when it refused (carry set)
 uint16_t int21_get_country_info(dos::CountryInfo* info);
 #pragma aux int21_get_country_info = "mov ax,3800h"                                                \
+                                     "clc"                                                         \
                                      "int 21h"                                                     \
                                      "sbb ax,ax" __parm[__dx] __value[__ax] __modify[__ax __bx]
 
@@ -113,6 +115,7 @@ uint16_t int21_get_country_info(dos::CountryInfo* info);
 uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
 #pragma aux int21_get_device_info =                                                                \
     "mov ax,4400h"                                                                                 \
+    "clc"                                                                                          \
     "int 21h"                                                                                      \
     "mov [si],dx"                                                                                  \
     "sbb ax,ax" __parm[__bx][__si] __value[__ax] __modify[__ax __dx]
@@ -120,6 +123,7 @@ uint16_t int21_get_device_info(uint16_t handle, uint16_t* info);
 // INT 21h/AX=4406h: AL the status, or FFh when DOS refused (carry set)
 uint8_t int21_get_input_status(uint16_t handle);
 #pragma aux int21_get_input_status = "mov ax,4406h"                                                \
+                                     "clc"                                                         \
                                      "int 21h"                                                     \
                                      "sbb ah,ah"                                                   \
                                      "or al,ah" __parm[__bx] __value[__al] __modify[__ax]
@@ -128,6 +132,7 @@ uint8_t int21_get_input_status(uint16_t handle);
 uint16_t int21_write_handle(uint16_t handle, const char* text, uint16_t count);
 #pragma aux int21_write_handle =                                                                   \
     "mov ah,40h"                                                                                   \
+    "clc"                                                                                          \
     "int 21h"                                                                                      \
     "sbb dx,dx"                                                                                    \
     "not dx"                                                                                       \

@@ -304,7 +304,8 @@ bool get_country_info(CountryInfo& info) {
     if (!fake::current.country_info) {
         return false;
     }
-    info = *fake::current.country_info;
+    std::memcpy(&info, &*fake::current.country_info,
+                std::min(fake::current.country_bytes_written, sizeof info));
     return true;
 }
 

@@ -94,6 +94,9 @@ struct Scenario {
     dos::DosVersion version = {5, 0, 0, 0, 0};
     uint8_t break_flag = 0;
     std::optional<dos::CountryInfo> country_info = dos::CountryInfo{};
+    // How many bytes of country_info DOS writes, from its start; the rest of the caller's buffer
+    // keeps what it held. MS-DOS 2.00 writes 8.
+    size_t country_bytes_written = sizeof(dos::CountryInfo);
     std::optional<uint16_t> standard_output = keyboard_and_screen;
     std::optional<uint16_t> standard_input = keyboard_and_screen;
     // How many bytes standard output takes, as a disk that fills or a device that stops taking

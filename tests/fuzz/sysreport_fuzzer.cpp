@@ -31,7 +31,8 @@
 //   default drive, logical drives; free space: 4 words in the call's order
 //   verify flag, break flag; version: major, minor, OEM, user number high byte and low word
 //   20 bytes of interrupt vectors 20h..24h (0000:0080)
-//   64 bytes of directory answer; 34 bytes of country record
+//   64 bytes of directory answer; 34 bytes of country record, of which a DOS that reports 2.00
+//   writes the first 8 alone
 //   key count (its low 3 bits), that many keys
 //   with bit 6, the tail's length (up to 126) and its bytes
 //   the rest: the environment block, from offset 0 of its segment
@@ -84,6 +85,8 @@ constexpr uint16_t handle_state_bits = 0x0060;
 const std::optional<uint16_t> standard_outputs[] = {fake::keyboard_and_screen, fake::disk_file,
                                                     fake::null_device, std::nullopt};
 const std::optional<uint16_t> standard_inputs[] = {fake::keyboard_and_screen, fake::disk_file};
+
+constexpr size_t ms_dos_2_00_bytes = 8;
 
 constexpr uint16_t bios_data_segment = 0x0040;
 constexpr uint16_t screen_rows_field = 0x0084;
@@ -144,6 +147,11 @@ fake::Scenario scenario_from(fuzz::Input& in) {
     const auto vectors = in.bytes<20>();
     scenario.directory = in.bytes<dos::directory_buffer_size>();
     scenario.country_info = fake::country_answer(in.bytes<sizeof(dos::CountryInfo)>());
+    // A DOS that reports 2.00 writes the first 8 bytes alone, as MS-DOS 2.00 does: the rest of the
+    // report's record holds what an earlier input left there.
+    if (scenario.version.major == 2 && scenario.version.minor == 0) {
+        scenario.country_bytes_written = ms_dos_2_00_bytes;
+    }
     if (flags & refuse_directory) {
         scenario.directory.reset();
     }
@@ -361,9 +369,10 @@ void page_four(ReportReader& report, const fake::Scenario& scenario) {
     report.text("Country Dependent Information:\r\n");
     report.chars(crlf);
     const dos::DosVersion& version = scenario.version;
-    // PC DOS 2.x, IBM's OEM number 00h, fills a shorter record of its own.
-    const bool pc_dos_2 = version.major == 2 && version.oem_number == 0;
-    if (version.major < 2 || (version.major == 2 && version.minor == 0) || pc_dos_2) {
+    // PC DOS 2.x, IBM's OEM number 00h, fills a shorter record of its own, and every DOS that
+    // reports 2.00 is read as it.
+    const bool pc_dos_2 = version.major == 2 && (version.minor == 0 || version.oem_number == 0);
+    if (version.major < 2 || pc_dos_2) {
         report.text("Properly installed only for DOS Versions above 2.00\r\n");
         report.chars(crlf);
     }

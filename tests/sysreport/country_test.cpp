@@ -161,6 +161,7 @@ TEST(CountrySection, HeadingAndVersionWarning) {
                           {1, 10, microsoft, true},
                           {1, 255, microsoft, true},
                           {2, 0, microsoft, true},
+                          {2, 0, 0xFD, true},
                           {2, 1, microsoft, false},
                           {2, 11, microsoft, false},
                           {2, 11, 0x01, false},
@@ -189,33 +190,71 @@ Record pc_dos_2_record() {
     return record;
 }
 
+// The 8 bytes MS-DOS 2.00 writes, the first of PC DOS 2.x's record; the fake writes no more.
+constexpr size_t ms_dos_2_00_bytes = 8;
+Record ms_dos_2_00_record() {
+    Record record{};
+    set_text(record, 0x02, std::string("$\0,\0.\0", 6));
+    return record;
+}
+
+// The lines of a record of zeros.
+Page zero_page() {
+    Page page;
+    page.symbol = page.thousands = page.decimal = "";
+    page.date_separator = page.time_separator = page.list_separator = "";
+    page.digits = "0";
+    page.case_map = "00000000H";
+    return page;
+}
+
 TEST(CountrySection, RecordLayoutByVersion) {
-    Page pc_dos_2_page;
+    Page pc_dos_2_page = zero_page();
     pc_dos_2_page.date_line = "       Set for EUROPE h:m:s d/m/y\r\n";
     pc_dos_2_page.symbol = "F";
     pc_dos_2_page.thousands = ".";
     pc_dos_2_page.decimal = ",";
-    pc_dos_2_page.date_separator = pc_dos_2_page.time_separator = pc_dos_2_page.list_separator = "";
-    pc_dos_2_page.digits = "0";
-    pc_dos_2_page.case_map = "00000000H";
     const std::string pc_dos_2 = heading + warning + pc_dos_2_page.text();
+    Page ms_dos_2_00_page = zero_page();
+    ms_dos_2_00_page.symbol = "$";
+    ms_dos_2_00_page.thousands = ",";
+    ms_dos_2_00_page.decimal = ".";
+    // The 34-byte USA record read as PC DOS 2.x's: its currency symbol field holds both separators.
+    Page usa_as_pc_dos_2_page = zero_page();
+    usa_as_pc_dos_2_page.symbol = "$";
     const std::string usa = Page().text();
     struct Case {
         dos::DosVersion version;
         Record record;
+        size_t bytes_written;
         std::string expected;
     };
     const Case cases[] = {
-        {{2, 10, ibm, 0, 0}, pc_dos_2_record(), pc_dos_2},
-        {{2, 0, ibm, 0, 0}, pc_dos_2_record(), pc_dos_2},
-        // Every other DOS fills the 34-byte record, MS-DOS 2.00 with the warning.
-        {{2, 0, microsoft, 0, 0}, usa_record(), heading + warning + usa},
-        {{2, 11, microsoft, 0, 0}, usa_record(), heading + usa},
-        {{3, 0, ibm, 0, 0}, usa_record(), heading + usa},
+        {{2, 10, ibm, 0, 0}, pc_dos_2_record(), sizeof(Record), pc_dos_2},
+        {{2, 0, ibm, 0, 0}, pc_dos_2_record(), sizeof(Record), pc_dos_2},
+        {{2, 0, microsoft, 0, 0},
+         ms_dos_2_00_record(),
+         ms_dos_2_00_bytes,
+         heading + warning + ms_dos_2_00_page.text()},
+        // Any DOS that reports 2.00 is read so, whatever its OEM number.
+        {{2, 0, 0xFD, 0, 0},
+         usa_record(),
+         sizeof(Record),
+         heading + warning + usa_as_pc_dos_2_page.text()},
+        // MS-DOS 2.01 and later fill the 34-byte record.
+        {{2, 1, microsoft, 0, 0}, usa_record(), sizeof(Record), heading + usa},
+        {{2, 11, microsoft, 0, 0}, usa_record(), sizeof(Record), heading + usa},
+        {{3, 0, ibm, 0, 0}, usa_record(), sizeof(Record), heading + usa},
     };
     for (const Case& c : cases) {
+        // A fill of 'X' first, which stays where this DOS writes nothing.
+        Record earlier;
+        earlier.fill('X');
+        country_lines(earlier);
+
         fake::Scenario scenario;
         scenario.country_info = fake::country_answer(c.record);
+        scenario.country_bytes_written = c.bytes_written;
         reset_for_sections(scenario);
         sysreport::running_version = c.version;
         sysreport::report_country_heading();

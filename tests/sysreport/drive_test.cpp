@@ -143,8 +143,8 @@ TEST(DriveSection, TotalsAreTheWholeProducts) {
         {0x0200, 0x8000, 0x0100, 0x8000},
     };
     for (const dos::DiskFreeSpace& space : answers) {
-        sysreport::compute_disk_totals(space);
-        const sysreport::DiskTotals& totals = sysreport::disk_totals;
+        sysreport::DiskTotals totals;
+        sysreport::compute_disk_totals(space, totals);
         const uint64_t cluster = uint64_t{space.sectors_per_cluster} * space.bytes_per_sector;
         const auto used = static_cast<uint16_t>(space.total_clusters - space.available_clusters);
         EXPECT_EQ(whole(totals.bytes_capacity), cluster * space.total_clusters)

@@ -16,7 +16,10 @@ from verdict import fail
 PROGRAM_FILES = tuple(PROGRAMS.values())
 # The resident helpers in 8086 code, which GCC alone assembles: every machine takes them from the
 # 386 tree's helpers (resident_dir).
-RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM")
+RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM", "MSDOS200.COM")
+# The helpers that link the DOS calls of the build under test: each comes from that build's tree
+# (build_helper_dir).
+BUILD_HELPER_FILES = ("CARRY.COM",)
 
 def program_help(program_file):
     """What a program under test writes for /?: its help up to its '$', as the program's help
@@ -35,14 +38,17 @@ POWER_ON_COM_TABLE = (0x03F8, 0x02F8, 0x0000, 0x0000)
 class Folders:
     """Where a test finds the programs under test (com_dir, with the 8086 build's maps beside
     them), the 386 build's linked images (elf_dir), the tests' own helper programs (helper_dir,
-    com_dir when not given) and those of RESIDENT_8086_FILES (resident_dir, helper_dir when not
-    given); and the stack the build reserves."""
+    com_dir when not given), those of RESIDENT_8086_FILES (resident_dir) and those of
+    BUILD_HELPER_FILES (build_helper_dir), each helper_dir when not given; and the stack the build
+    reserves."""
 
-    def __init__(self, com_dir, elf_dir, helper_dir, stack_reserve, resident_dir=None):
+    def __init__(self, com_dir, elf_dir, helper_dir, stack_reserve, resident_dir=None,
+                 build_helper_dir=None):
         self.com_dir = com_dir
         self.elf_dir = elf_dir
         self.helper_dir = helper_dir or com_dir
         self.resident_dir = resident_dir or self.helper_dir
+        self.build_helper_dir = build_helper_dir or self.helper_dir
         self.stack_reserve = stack_reserve
 
     @staticmethod
@@ -52,13 +58,16 @@ class Folders:
         parser.add_argument("--helper-dir", help="the tests' helper programs (default: --com-dir)")
         parser.add_argument("--resident-dir",
                             help="the resident helpers in 8086 code (default: --helper-dir)")
+        parser.add_argument("--build-helper-dir",
+                            help="the helpers built with the DOS calls of the build under test "
+                                 "(default: --helper-dir)")
         parser.add_argument("--stack-reserve", type=int, required=True,
                             help="bytes of stack the build's start-up reserves")
 
     @classmethod
     def from_arguments(cls, arguments):
         return cls(arguments.com_dir, arguments.elf_dir, arguments.helper_dir,
-                   arguments.stack_reserve, arguments.resident_dir)
+                   arguments.stack_reserve, arguments.resident_dir, arguments.build_helper_dir)
 
     def path(self, name):
         """The file of a program under test or of a helper, by its DOS name."""
@@ -66,6 +75,8 @@ class Folders:
             return os.path.join(self.com_dir, name)
         if name in RESIDENT_8086_FILES:
             return os.path.join(self.resident_dir, name)
+        if name in BUILD_HELPER_FILES:
+            return os.path.join(self.build_helper_dir, name)
         return os.path.join(self.helper_dir, name)
 
     def layout(self, program):

@@ -211,6 +211,12 @@ REFUSAL_TEXT = "Ouch! Dos refused to tell me! Sob, sob, sob."
 IBM_OEM = 0x00
 
 
+def reads_pc_dos_2_record(major, minor, oem):
+    """Whether the report reads PC DOS 2.x's record: on PC DOS 2.x, and on every DOS that reports
+    2.00, as MS-DOS 2.00 writes only that record's first 8 bytes."""
+    return major == 2 and (minor == 0 or oem == IBM_OEM)
+
+
 def from_pc_dos_2(record):
     """PC DOS 2.x's record (the date format word, then the currency symbol, thousands and decimal
     separators, 2 bytes each) as the 34-byte record, every setting it lacks 0."""
@@ -223,9 +229,9 @@ def from_pc_dos_2(record):
 def country_section(probe):
     version = probe.registers("version")
     major, minor = low(version["ax"]), high(version["ax"])
-    pc_dos_2 = major == 2 and high(version["bx"]) == IBM_OEM
+    pc_dos_2 = reads_pc_dos_2_record(major, minor, high(version["bx"]))
     text = "Country Dependent Information:" + CRLF + CRLF
-    if major < 2 or (major == 2 and minor == 0) or pc_dos_2:
+    if major < 2 or pc_dos_2:
         text += "Properly installed only for DOS Versions above 2.00" + CRLF + CRLF
     if probe.registers("country")["carry"]:
         return text + FAILURE_TEXT

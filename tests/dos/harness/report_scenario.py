@@ -8,8 +8,8 @@ in one session. On a machine that boots a DOS, boot_runs() runs them in one boot
 BOOTS: as the DOS starts; with VERSION=2.0 in CONFIG.SYS, where DOS reports 2.00 and page 4
 carries the version warning; and, where 386 code runs, as it starts with HOOK.COM armed. Without
 HOOK.COM, DOSBox's run and the first boot end with probe and report again under each resident
-helper of RESIDENT_ANSWERS: 8086 code that makes DOS answer as PC DOS 2.10 or as for an invalid
-drive.
+helper of RESIDENT_ANSWERS: 8086 code that makes DOS answer as PC DOS 2.10, as for an invalid
+drive or as MS-DOS 2.00.
 
 Each session or boot is a ProbeAndReport and a list of steps (Step), which run_steps() runs and
 checks. A step adds batch lines after the report's, may ask session.run() for an option such as
@@ -52,7 +52,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM"]
+            "NODRIVE.COM", "MSDOS200.COM", "CARRY.COM"]
 
 
 class Step:
@@ -167,11 +167,15 @@ class ProbeAndReport:
 @dataclass(frozen=True)
 class ResidentAnswer:
     """A resident helper in 8086 code that makes DOS answer as an older or stranger one: its DOS
-    name, a tag for its files (3 letters), and what the probe must see of it, by register line."""
+    name, a tag for its files (3 letters), and what the probe must see of it, by register line
+    (some registers) or bytes line (all its bytes). leaves_carry: the helper hands a call it
+    answers back with the caller's carry, so CARRY.COM runs under it too and must find the record
+    filled, as the build's DOS calls clear the carry before they ask."""
     helper: str
     tag: str
     what: str
     probe_sees: dict
+    leaves_carry: bool = False
 
 
 RESIDENT_ANSWERS = [
@@ -182,6 +186,15 @@ RESIDENT_ANSWERS = [
     ResidentAnswer("NODRIVE", "NOD", "with an invalid drive",
                    {"free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
                                    "dx": 0}}),
+    # The registers the probe set come back as it set them, its carry clear as it was; the record
+    # is its first 8 bytes, the rest of the probe's buffer its zeros.
+    ResidentAnswer("MSDOS200", "M20", "as MS-DOS 2.00",
+                   {"version": {"ax": 0x0002, "bx": 0xFF00, "cx": 0x0000},
+                    "country": {"ax": 0x3800, "bx": 0, "cx": 0, "carry": 0},
+                    "country-bytes": b"\0\0$\0,\0.\0" + bytes(26),
+                    "free-space": {"ax": expected_report.INVALID_DRIVE, "bx": 0, "cx": 0,
+                                   "dx": 0}},
+                   leaves_carry=True),
 ]
 
 
@@ -202,6 +215,8 @@ class ResidentAnswers(Step):
                 rf"{programs}SYSPROBE < {programs}KEYS.TXT > {output}{answer.tag}PROBE.TXT",
                 rf"{programs}SYSREPRT < {programs}KEYS.TXT > {output}{answer.tag}REP.TXT",
                 *return_code_lines(rf"{output}{answer.tag}CODE.TXT", answer.tag),
+                *([rf"{programs}CARRY > {output}{answer.tag}CARRY.TXT"]
+                  if answer.leaves_carry else []),
                 rf"{programs}{answer.helper} OFF > NUL",
             ]
         return lines
@@ -214,11 +229,17 @@ class ResidentAnswers(Step):
             what = f"{label}{answer.what}: "
             probe = expected_report.Probe(session.read(f"{answer.tag}PROBE.TXT"))
             for tag, expected in answer.probe_sees.items():
+                if isinstance(expected, bytes):
+                    checks.equal(f"{what}{tag} the probe saw", probe.bytes(tag), expected)
+                    continue
                 seen = probe.registers(tag)
                 checks.equal(f"{what}{tag} the probe saw", {name: seen[name] for name in expected},
                              expected)
             checks.equal(what + "return code", session.read(f"{answer.tag}CODE.TXT"),
                          b"zero\r\n")
+            if answer.leaves_carry:
+                checks.equal(what + "the country record asked for with the carry set",
+                             session.read(f"{answer.tag}CARRY.TXT"), b"filled\r\n")
             check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
                          len(expected_report.PAGES), what,
                          clock_step_back=session.machine.clock_step_back)
@@ -310,7 +331,7 @@ def one_run(session, folders, pages, hooked):
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
     on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
-    old_doses = "" if hooked else ", and as PC DOS 2.10 and with an invalid drive"
+    old_doses = "" if hooked else ", and as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00"
     checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}"
                   f"{old_doses}")
 
@@ -382,8 +403,8 @@ def boot_runs(session, folders):
             first = probe, len(session.read("REPORT.TXT"))
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
-                  "as PC DOS 2.10 and with an invalid drive too, and says on the screen that a "
-                  "full disk lost its end")
+                  "as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00 too, and says on the "
+                  "screen that a full disk lost its end")
 
 
 def first_boot_steps(session):

@@ -19,9 +19,9 @@ struct Registers {
 // at global scope, so they all live there and namespace helper wraps them.
 #if defined(__WATCOMC__)
 
-// INT 21h with AX, BX, CX, DX and SI taken from the record (SI from its es field), the answer
-// stored back into it, ES in the es field and the flags last; ES is then set equal to DS again,
-// as it was at entry.
+// INT 21h with AX, BX, CX, DX and SI taken from the record (SI from its es field) and the carry
+// clear, as the programs ask; the answer stored back into it, ES in the es field and the flags
+// last; ES is then set equal to DS again, as it was at entry.
 void helper_int21(helper::Registers* registers);
 #pragma aux helper_int21 = "push di"                                                               \
                            "mov ax,[di]"                                                           \
@@ -29,6 +29,7 @@ void helper_int21(helper::Registers* registers);
                            "mov cx,[di+4]"                                                         \
                            "mov dx,[di+6]"                                                         \
                            "mov si,[di+8]"                                                         \
+                           "clc"                                                                   \
                            "int 21h"                                                               \
                            "pop di"                                                                \
                            "pushf"                                                                 \
@@ -62,8 +63,10 @@ inline const uint8_t* helper_storage_end() { return end; }
 #else
 
 inline void helper_int21(helper::Registers* r) {
-    // ES comes back in SI; ES is then set equal to DS again, as it was at entry.
-    asm volatile("int $0x21\n\t"
+    // The carry goes in clear; ES comes back in SI; ES is then set equal to DS again, as it was at
+    // entry.
+    asm volatile("clc\n\t"
+                 "int $0x21\n\t"
                  "pushfw\n\t"
                  "popw %%di\n\t"
                  "mov %%es, %%si\n\t"

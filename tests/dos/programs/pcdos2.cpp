@@ -18,25 +18,7 @@ answer:
     cmp $0x3800, %ax
     jne pass_on
     pushf
-    push %es
-    push %di
-    push %si
-    push %cx
-    push %ds
-    push %ds
-    pop %es
-    mov %dx, %di
-    push %cs
-    pop %ds
-    mov $record, %si
-    mov $record_size, %cx
-    cld
-    rep movsb
-    pop %ds
-    pop %cx
-    pop %si
-    pop %di
-    pop %es
+)" RESIDENT_8086_COPY_TO_CALLER(record, record_size) R"(
     popf
     clc
     lret $2

@@ -10,7 +10,8 @@
 // handler answers BX = "OK".
 //
 // A helper is one asm() of RESIDENT_8086_START, its own code from the label answer, reached with
-// the helper armed and the caller's registers and flags as they came, then RESIDENT_8086_INSTALL.
+// the helper armed and the caller's registers and flags as they came, then RESIDENT_8086_INSTALL;
+// RESIDENT_8086_COPY_TO_CALLER writes a record of its own where the caller asked.
 // Its code ends each call with IRET, or passes it on with "jmp pass_on". GCC assembles it all, held
 // to the 8086's instructions.
 #pragma once
@@ -42,6 +43,29 @@
     "    jne answer\n"                                                                             \
     "pass_on:\n"                                                                                   \
     "    ljmp *%cs:old_vector\n"
+
+// Copies the record at the label given, its size in bytes given too, to the caller's DS:DX. Every
+// register is kept; the direction flag is left clear.
+#define RESIDENT_8086_COPY_TO_CALLER(record, size)                                                 \
+    "    push %es\n"                                                                               \
+    "    push %di\n"                                                                               \
+    "    push %si\n"                                                                               \
+    "    push %cx\n"                                                                               \
+    "    push %ds\n"                                                                               \
+    "    push %ds\n"                                                                               \
+    "    pop %es\n"                                                                                \
+    "    mov %dx, %di\n"                                                                           \
+    "    push %cs\n"                                                                               \
+    "    pop %ds\n"                                                                                \
+    "    mov $" #record ", %si\n"                                                                  \
+    "    mov $" #size ", %cx\n"                                                                    \
+    "    cld\n"                                                                                    \
+    "    rep movsb\n"                                                                              \
+    "    pop %ds\n"                                                                                \
+    "    pop %cx\n"                                                                                \
+    "    pop %si\n"                                                                                \
+    "    pop %di\n"                                                                                \
+    "    pop %es\n"
 
 // Everything from install on is freed when the helper stays resident.
 #define RESIDENT_8086_INSTALL(name)                                                                \
