@@ -1,0 +1,89 @@
+#include "screen.h"
+
+#include "console.h"
+#include "dos_services.h"
+#include "dos_values.h"
+#include "output.h"
+
+namespace sysreport {
+namespace {
+
+PauseDecision decision;
+// The line ends since the top line of the screen. A line end written with the cursor on the last
+// row would scroll that line, or the last prompt, off the top.
+uint8_t cursor_row;
+
+PROGRAM_CONSTANT char pause_prompt[] = "Press any key to continue.....";
+
+// A handle's device information word, or the given one where DOS cannot tell.
+uint16_t device_info(uint16_t handle, uint16_t unknown) {
+    uint16_t info;
+    return dos::get_device_info(handle, info) ? info : unknown;
+}
+
+// Input from a file at its end has no key to give, and some DOSes would then wait for the
+// keyboard: the pause goes on instead.
+bool input_at_end() {
+    return decision.input_from_file && dos::get_input_status(dos::standard_input) == 0;
+}
+
+// The prompt starts a new screenful. Any key, typed early or not, goes on, and type-ahead is left
+// alone. DOS gives an extended key (an arrow, a function key) as a 0 and then its scan code: the
+// scan code is the same key's, so it is read too, unechoed, and the next pause waits for a key of
+// its own.
+void wait_for_key() {
+    cursor_row = 0;
+    put_text(pause_prompt);
+    flush_output();
+    if (!input_at_end() && dos::read_key_echo() == 0 && !input_at_end()) {
+        dos::read_key_no_echo();
+    }
+}
+
+} // namespace
+
+PauseDecision standard_output_pauses() {
+    const uint16_t output =
+        device_info(dos::standard_output, dos::device_character | dos::device_console_output);
+    const uint16_t input = device_info(dos::standard_input, 0);
+    return decide_pauses(output, input,
+                         dos::peek_byte(dos::bios_data_segment, dos::bios_screen_rows_less_one));
+}
+
+void start_pages(const PauseDecision& pauses) {
+    decision = pauses;
+    if (decision.pauses) {
+        scroll_clear();
+    }
+}
+
+// The prompt takes the last row when the screen is full. After the key the page goes on under
+// it, as nothing is cleared.
+void put_char(uint8_t character) {
+    if (decision.pauses_when_full && cursor_row == decision.rows - 1) {
+        wait_for_key();
+        new_line();
+    }
+    hold_byte(character);
+    cursor_row = static_cast<uint8_t>(cursor_row + (character == '\n'));
+}
+
+// These line ends scroll the last page away. They belong to no page, so they are not counted.
+void scroll_clear() {
+    for (uint8_t line = 0; line < decision.rows; ++line) {
+        hold_byte('\r');
+        hold_byte('\n');
+    }
+    cursor_row = 0;
+}
+
+// The prompt takes the last row whatever the page left there.
+void pause_page() {
+    new_line();
+    if (decision.pauses) {
+        wait_for_key();
+        scroll_clear();
+    }
+}
+
+} // namespace sysreport
