@@ -8,10 +8,17 @@
 namespace sysreport {
 namespace {
 
+PROGRAM_CONSTANT uint8_t usual_screen_columns = 80;
+// The fewest columns of a text mode.
+PROGRAM_CONSTANT uint16_t fewest_screen_columns = 40;
+PROGRAM_CONSTANT uint8_t tab_stop_less_one = 7;
+
 PauseDecision decision;
-// The line ends since the top line of the screen. A line end written with the cursor on the last
-// row would scroll that line, or the last prompt, off the top.
+uint8_t screen_columns;
+// Where the BIOS teletype has put the cursor since the top line of the screen. A line end written
+// with the cursor on the last row would scroll that line, or the last prompt, off the top.
 uint8_t cursor_row;
+uint8_t cursor_column;
 
 PROGRAM_CONSTANT char pause_prompt[] = "Press any key to continue.....";
 
@@ -19,6 +26,32 @@ PROGRAM_CONSTANT char pause_prompt[] = "Press any key to continue.....";
 uint16_t device_info(uint16_t handle, uint16_t unknown) {
     uint16_t info;
     return dos::get_device_info(handle, info) ? info : unknown;
+}
+
+// The BIOS keeps the columns of the text mode as a word; a word of 0, or of no text mode, stands
+// for the usual 80.
+uint8_t bios_screen_columns() {
+    const uint16_t columns = dos::peek_word(dos::bios_data_segment, dos::bios_screen_columns);
+    return columns >= fewest_screen_columns && columns <= 0xFF ? static_cast<uint8_t>(columns)
+                                                               : usual_screen_columns;
+}
+
+// The cursor moves as DOS and the BIOS teletype move it: a CR to the row's start, an LF to the next
+// row, a TAB (DOS writes blanks for it) to the next multiple of 8, and a character written in the
+// last column to the start of the next row.
+void move_cursor(uint8_t character) {
+    if (character == '\r') {
+        cursor_column = 0;
+    } else if (character == '\n') {
+        ++cursor_row;
+    } else {
+        cursor_column = static_cast<uint8_t>(
+            (character == tab ? cursor_column | tab_stop_less_one : cursor_column) + 1);
+        if (cursor_column >= screen_columns) {
+            cursor_column = static_cast<uint8_t>(cursor_column - screen_columns);
+            ++cursor_row;
+        }
+    }
 }
 
 // Input from a file at its end has no key to give, and some DOSes would then wait for the
@@ -52,6 +85,7 @@ PauseDecision standard_output_pauses() {
 
 void start_pages(const PauseDecision& pauses) {
     decision = pauses;
+    screen_columns = bios_screen_columns();
     if (decision.pauses) {
         scroll_clear();
     }
@@ -65,7 +99,7 @@ void put_char(uint8_t character) {
         new_line();
     }
     hold_byte(character);
-    cursor_row = static_cast<uint8_t>(cursor_row + (character == '\n'));
+    move_cursor(character);
 }
 
 // These line ends scroll the last page away. They belong to no page, so they are not counted.
@@ -75,6 +109,7 @@ void scroll_clear() {
         hold_byte('\n');
     }
     cursor_row = 0;
+    cursor_column = 0;
 }
 
 // The prompt takes the last row whatever the page left there.
