@@ -29,7 +29,7 @@ uint16_t put_text(const char* text) {
     return length;
 }
 
-void put_label(Label label) { put_text(&label_padding[put_text(label)]); }
+void put_label_text(const char* text) { put_text(&label_padding[put_text(text)]); }
 
 void put_sub_item_line(const char* text) {
     put_text(sub_item_blanks);

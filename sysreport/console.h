@@ -20,8 +20,15 @@ PROGRAM_CONSTANT uint8_t tab = 0x09;
 // A report text is a character array, PROGRAM_CONSTANT char name[] = "...", and is written up to
 // the NUL that ends it. A label is such a text too, stored without the indent, blanks and ": "
 // that put_label and put_sub_item_label add.
+
+// A value label: its text, the blanks up to its column, then ": ".
+void put_label_text(const char* text);
+// A sub-item's label: its indent, then as a value label. A table whose row type is the text
+// itself, of one length for all its labels, checks that length where it declares the type.
+void put_sub_item_label_text(const char* text);
+
 #if PROGRAM_CONSTEVAL_CHECKS
-// GCC checks each label where the program names it, as a label is converted to this type at
+// GCC checks each label where the program names it, as the label converts to this type at
 // compile time: its text fits before its ": " and has no blank or ':' at either end.
 template <size_t Indent> class LabelText {
   public:
@@ -40,10 +47,25 @@ template <size_t Indent> class LabelText {
 };
 typedef LabelText<0> Label;
 typedef LabelText<sub_item_indent> SubItemLabel;
+
+inline void put_label(Label label) { put_label_text(label); }
+inline void put_sub_item_label(SubItemLabel label) { put_sub_item_label_text(label); }
 #else
-// Open Watcom takes a label as its text; GCC has checked it in every build.
+// Open Watcom takes a label as a pointer to its text. Where the program writes a label by its
+// name, the type of the text gives its length, which Open Watcom checks. A label that a table
+// holds comes as a pointer, whose size says nothing: GCC checks those.
 typedef const char* Label;
 typedef const char* SubItemLabel;
+
+template <typename Text> inline void put_label(const Text& label) {
+    static_assert(sizeof(Text) <= label_text_width + 1, "a label's text fits before its ': '");
+    put_label_text(label);
+}
+template <typename Text> inline void put_sub_item_label(const Text& label) {
+    static_assert(sub_item_indent + sizeof(Text) <= label_text_width + 1,
+                  "a label's text fits before its ': '");
+    put_sub_item_label_text(label);
+}
 #endif
 
 // Written where DOS refuses the current directory or the country record.
@@ -53,11 +75,6 @@ extern const char something_wrong[];
 uint16_t put_text(const char* text);
 // A line under a heading, indented as a sub-item's label is.
 void put_sub_item_line(const char* text);
-// A value label: its indent, its text, the blanks up to its column, then ": ".
-void put_label(Label label);
-// A sub-item's label of a table whose rows hold their text, which the table's row type checks.
-void put_sub_item_label_text(const char* text);
-inline void put_sub_item_label(SubItemLabel label) { put_sub_item_label_text(label); }
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
 void put_asciz_line(const uint8_t* text, size_t size);
