@@ -44,7 +44,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM"]
+            "NODRIVE.COM", "CO40.COM", "PAUSESCR.COM"]
 
 
 class ProbeAndReport:
@@ -334,6 +334,8 @@ def boot_runs(session, folders):
             options["clusters_left_on_a"] = last.clusters_left
         answers = ResidentAnswers(session.program_drive, session.output_drive) if first else None
         lines += answers.batch_lines() if answers else []
+        screenful = ScreenfulReport(session) if first and session.screen_in_video_memory else None
+        lines += screenful.batch_lines() if screenful else []
         session.run(lines, config_lines=list(boot.config_lines), **options)
         label = f"{session.name} {boot.what}: "
         probe = run.check(checks, session, len(expected_report.PAGES), label)
@@ -345,6 +347,8 @@ def boot_runs(session, folders):
             last.check(checks, session, probe, label)
         if answers:
             answers.check(checks, session, label)
+        if screenful:
+            screenful.check(checks, session, label)
         ax = probe.registers("version")["ax"]
         checks.equal(label + "version the probe saw", (ax & 0xFF, ax >> 8), boot.version)
         if first and len(boots) > 1:
@@ -353,6 +357,54 @@ def boot_runs(session, folders):
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
                   "as PC DOS 2.10 and with an invalid drive too, and says on the screen that a "
                   "full disk lost its end")
+
+
+class ScreenfulReport:
+    """The report on a screen of 40 columns (CO40.COM), where every value line takes two rows, with
+    environment lines long enough to fill page 1; PAUSESCR.COM, armed for its run alone, keeps the
+    screen at each pause. At each pause the prompt is on the last row, and the top row is a page's
+    first line, a blank row of the clear or a row that the pause before showed: no row scrolled off
+    unseen. Resident after it, PAUSESCR.COM must come last in its boot."""
+
+    KEYS = b"abcdefgh"
+    COLUMNS = 40
+    ROWS = 25
+    PAGE_FIRST_LINES = (b"Program Started : ", b"Current logged drive is",
+                        b"Interrupt Vector Addresses:", b"Country Dependent Information:")
+    # Environment lines, a TAB and the string, of 39, 40, 41, 80 and 120 columns.
+    VARIABLES = ["L39=" + "x" * 27, "L40=" + "x" * 28, "L41=" + "x" * 29, "L80=" + "x" * 68,
+                 "PATH=" + ";".join([r"A:\DIRECTRY"] * 9)]
+
+    def __init__(self, session):
+        self.programs = session.program_drive + "\\"
+        session.write("SCRKEYS.TXT", self.KEYS)
+
+    def batch_lines(self):
+        return ["CD \\", rf"{self.programs}CO40",
+                *(f"SET {variable}" for variable in self.VARIABLES),
+                rf"{self.programs}PAUSESCR ON > NUL",
+                rf"{self.programs}SYSREPRT < {self.programs}SCRKEYS.TXT",
+                rf"{self.programs}PAUSESCR OFF > NUL"]
+
+    def check(self, checks, session, label):
+        label += "report on a screen of 40 columns: "
+        cells = session.read("PAUSES.TXT", session.program_drive)[::2]
+        size = self.COLUMNS * self.ROWS
+        screens = [[cells[at + row * self.COLUMNS:at + (row + 1) * self.COLUMNS].rstrip()
+                    for row in range(self.ROWS)] for at in range(0, len(cells), size)]
+        # Pages one, two and four fill the screen at least once each.
+        checks.true(f"{label}{len(screens)} pauses, not 6 or more", len(screens) >= 6)
+        for number, screen in enumerate(screens, start=1):
+            checks.true(f"{label}pause {number} has its prompt on the last row: {screen!r}",
+                        screen[-1].startswith(b"Press any key to continue....."))
+            top = screen[0]
+            starts = (top == b"" or top.startswith(self.PAGE_FIRST_LINES)
+                      or (number > 1 and top in screens[number - 2]))
+            checks.true(f"{label}pause {number} has a screenful's start on the top row: {screen!r}",
+                        starts)
+        if screens:
+            checks.true(f"{label}pause 1 has the start line on the top row: {screens[0]!r}",
+                        screens[0][0].startswith(b"Program Started : "))
 
 
 class PrinterReport:
