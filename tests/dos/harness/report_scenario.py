@@ -15,6 +15,7 @@ import copy
 import datetime
 from dataclasses import dataclass
 
+from ctest_settings import REPORT_OUTPUT_BLOCK
 from harness import expected_report
 from harness.common import Hook, Screen, StackMeter, return_code_lines
 from harness.serial_line import SerialLine
@@ -34,7 +35,7 @@ LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
 
 
 # The most bytes the report hands DOS in one write.
-OUTPUT_BLOCK = 128
+OUTPUT_BLOCK = REPORT_OUTPUT_BLOCK
 # What the report writes to standard error when its file lost bytes.
 DISK_FULL = b"Disk full: the report is incomplete.\r\n"
 # Bytes of the first boot's report that the nearly full disk has no room for; the last boot's
