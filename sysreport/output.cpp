@@ -14,13 +14,6 @@ PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
 
 } // namespace
 
-void hold_byte(uint8_t character) {
-    output_block[output_held++] = static_cast<char>(character);
-    if (output_held == output_block_size) {
-        flush_output();
-    }
-}
-
 // A write of no bytes would cut a file short at its position, so an empty block is not written.
 void flush_output() {
     const uint16_t count = output_held;
@@ -28,6 +21,13 @@ void flush_output() {
     if (count != 0 && dos::write_handle(dos::standard_output, output_block, count) != count) {
         dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
         dos::end_program(incomplete_return_code);
+    }
+}
+
+void hold_byte(uint8_t character) {
+    output_block[output_held++] = static_cast<char>(character);
+    if (output_held == output_block_size) {
+        flush_output();
     }
 }
 

@@ -35,10 +35,15 @@ uint8_t console_rows(uint8_t rows_less_one) {
 // the BIOS does not count.
 PauseDecision decide_pauses(uint16_t output, uint16_t input, uint8_t rows_less_one) {
     PauseDecision decision;
-    decision.pauses_when_full = is_console_output(output);
-    decision.pauses = decision.pauses_when_full || is_same_terminal(input, output);
     decision.input_from_file = (input & dos::device_character) == 0;
-    decision.rows = decision.pauses_when_full ? console_rows(rows_less_one) : usual_screen_rows;
+    decision.pauses = is_same_terminal(input, output);
+    decision.pauses_when_full = false;
+    decision.rows = usual_screen_rows;
+    if (is_console_output(output)) {
+        decision.pauses = true;
+        decision.pauses_when_full = true;
+        decision.rows = console_rows(rows_less_one);
+    }
     return decision;
 }
 
