@@ -45,7 +45,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM", "CO40.COM", "PAUSESCR.COM"]
+            "NODRIVE.COM"]
 
 
 class ProbeAndReport:
@@ -335,7 +335,8 @@ def boot_runs(session, folders):
             options["clusters_left_on_a"] = last.clusters_left
         answers = ResidentAnswers(session.program_drive, session.output_drive) if first else None
         lines += answers.batch_lines() if answers else []
-        screenful = ScreenfulReport(session) if first and session.screen_in_video_memory else None
+        screenful = (ScreenfulReport(session, folders) if first and session.screen_in_video_memory
+                     else None)
         lines += screenful.batch_lines() if screenful else []
         session.run(lines, config_lines=list(boot.config_lines), **options)
         label = f"{session.name} {boot.what}: "
@@ -365,8 +366,10 @@ class ScreenfulReport:
     environment lines long enough to fill page 1; PAUSESCR.COM, armed for its run alone, keeps the
     screen at each pause. At each pause the prompt is on the last row, and the top row is a page's
     first line, a blank row of the clear or a row that the pause before showed: no row scrolled off
-    unseen. Resident after it, PAUSESCR.COM must come last in its boot."""
+    unseen. Resident after it, PAUSESCR.COM must come last in its boot. The two helpers go to the
+    program drive from here, as no other run needs them."""
 
+    HELPERS = ("CO40.COM", "PAUSESCR.COM")
     KEYS = b"abcdefgh"
     COLUMNS = 40
     ROWS = 25
@@ -376,9 +379,12 @@ class ScreenfulReport:
     VARIABLES = ["L39=" + "x" * 27, "L40=" + "x" * 28, "L41=" + "x" * 29, "L80=" + "x" * 68,
                  "PATH=" + ";".join([r"A:\DIRECTRY"] * 9)]
 
-    def __init__(self, session):
+    def __init__(self, session, folders):
         self.programs = session.program_drive + "\\"
         session.write("SCRKEYS.TXT", self.KEYS)
+        for helper in self.HELPERS:
+            with open(folders.path(helper), "rb") as file:
+                session.write(helper, file.read())
 
     def batch_lines(self):
         return ["CD \\", rf"{self.programs}CO40",
