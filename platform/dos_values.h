@@ -25,6 +25,8 @@ PROGRAM_CONSTANT uint16_t device_character_driver = 0x8000;
 PROGRAM_CONSTANT uint16_t file_on_drive_c = 0x0002;
 
 PROGRAM_CONSTANT uint16_t bios_data_segment = 0x0040;
+// The columns of the text mode, a word.
+PROGRAM_CONSTANT uint16_t bios_screen_columns = 0x004A;
 // The rows of a text screen less one, which the EGA and VGA BIOS keep; other adapters leave it 0.
 PROGRAM_CONSTANT uint16_t bios_screen_rows_less_one = 0x0084;
 

@@ -1,113 +1,80 @@
-// Console output of the report: every byte is collected here and goes out to standard output in
-// blocks, through write_handle.
+// The line forms of the report: its texts, value labels and numbers, written through put_char.
 #pragma once
 
 #include "dialect.h"
 #include "dos_services.h"
+#include "screen.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
 namespace sysreport {
 
-// A value label: its text padded to 39 characters, then ": ", so every value starts in column 42.
-// A sub-item's label, under a heading, is indented by 7 blanks first. Labels are stored without
-// the blanks, which put_label writes.
+// A value label's text is padded with blanks to 39 characters and followed by ": ", so every
+// value starts in column 42. A sub-item's label, under a heading, is indented by 7 blanks first.
 PROGRAM_CONSTANT size_t label_text_width = 39;
-PROGRAM_CONSTANT size_t value_label_width = label_text_width + 2;
 PROGRAM_CONSTANT size_t sub_item_indent = 7;
-
-// A report text, stored with the '$' that display_string stops at and holding no other '$'. The
-// length is the type's, so a text of another length does not compile. A LabelText is a value
-// label's text, or a sub-item's with its indent, short enough to leave its ": " in column
-// 40 and with no blank or ':' of its own at either end. GCC checks them all as it compiles them;
-// to Open Watcom they are plain aggregates, and only a label's length is checked.
-#if PROGRAM_CONSTEVAL_CHECKS
-template <size_t N> struct Text {
-    char chars[N];
-    consteval Text(const char (&text)[N]) : chars{} {
-        if (N < 2 || text[N - 2] != '$') {
-            malformed_report_text();
-        }
-        for (size_t i = 0; i < N; ++i) {
-            if (text[i] == '$' && i != N - 2) {
-                malformed_report_text();
-            }
-            chars[i] = text[i];
-        }
-    }
-
-    // Never defined as constexpr: reaching it while a text is checked stops the build.
-    static void malformed_report_text();
-};
-
-template <size_t N, size_t Indent> struct LabelText : Text<N> {
-    static_assert(Indent + N - 2 <= label_text_width, "a label's text fits before its ': '");
-    consteval LabelText(const char (&text)[N]) : Text<N>(text) {
-        if (N < 3 || text[0] == ' ' || text[N - 3] == ' ' || text[N - 3] == ':') {
-            Text<N>::malformed_report_text();
-        }
-    }
-};
-#else
-template <size_t N> struct Text { char chars[N]; };
-
-// Not derived from Text, as a derived class would be no aggregate in C++98.
-template <size_t N, size_t Indent> struct LabelText {
-    static_assert(Indent + N - 2 <= label_text_width, "a label's text fits before its ': '");
-    char chars[N];
-};
-#endif
-
-// A report text, a value label's text or a sub-item's label text, of its own length, named once.
-#define REPORT_TEXT(name, text) PROGRAM_CONSTANT Text<sizeof(text)> name = {text}
-#define REPORT_LABEL(name, text) PROGRAM_CONSTANT LabelText<sizeof(text), 0> name = {text}
-#define REPORT_SUB_ITEM_LABEL(name, text)                                                          \
-    PROGRAM_CONSTANT LabelText<sizeof(text), sub_item_indent> name = {text}
-
-// Any report text, whatever its length, so that texts chosen by a value can share one table:
-// {text.chars}, which both compilers take as constant data.
-struct TextRef {
-    const char* chars;
-};
 
 PROGRAM_CONSTANT uint8_t tab = 0x09;
 
-// Written where DOS refuses the current directory or the country record; stored once, in
-// console.cpp, for every source that writes it.
-#define SOMETHING_WRONG_TEXT "Sorry, there is something wrong.$"
-extern const Text<sizeof(SOMETHING_WRONG_TEXT)> something_wrong;
+// A report text is a character array, PROGRAM_CONSTANT char name[] = "...", and is written up to
+// the NUL that ends it. A label is such a text too, stored without the indent, blanks and ": "
+// that put_label and put_sub_item_label add.
 
-// Every byte of the report goes out through put_char or put_chars.
-void put_char(uint8_t character);
-// A text's characters ahead of its '$'; gives back how many they are.
-uint16_t put_chars(const char* text);
-template <size_t N> inline void put_text(const Text<N>& text) { put_chars(text.chars); }
-inline void put_text(TextRef text) { put_chars(text.chars); }
-// A line under a heading, indented as a sub-item's label is.
-void put_sub_item_line(TextRef text);
-// A value label: its indent, its text, the blanks up to its column, then ": ".
+// A value label: its text, the blanks up to its column, then ": ".
 void put_label_text(const char* text);
+// A sub-item's label: its indent, then as a value label. A table whose row type is the text
+// itself, of one length for all its labels, checks that length where it declares the type.
 void put_sub_item_label_text(const char* text);
-template <size_t N> inline void put_label(const LabelText<N, 0>& label) {
-    put_label_text(label.chars);
-}
-template <size_t N> inline void put_label(const LabelText<N, sub_item_indent>& label) {
-    put_sub_item_label_text(label.chars);
-}
-// A sub-item's label of any length, so that labels can share a table: {label.chars}.
-struct SubItemLabelRef {
+
+#if PROGRAM_CONSTEVAL_CHECKS
+// GCC checks each label where the program names it, as the label converts to this type at
+// compile time: its text fits before its ": " and has no blank or ':' at either end.
+template <size_t Indent> class LabelText {
+  public:
+    template <size_t N> consteval LabelText(const char (&text)[N]) : chars(text) {
+        static_assert(Indent + N - 1 <= label_text_width, "a label's text fits before its ': '");
+        if (N < 2 || text[0] == ' ' || text[N - 2] == ' ' || text[N - 2] == ':') {
+            malformed_label();
+        }
+    }
+    constexpr operator const char*() const { return chars; }
+
+  private:
+    // Never defined as constexpr: reaching it while a label is checked stops the build.
+    static void malformed_label();
     const char* chars;
 };
-template <size_t N>
-inline SubItemLabelRef sub_item_label(const LabelText<N, sub_item_indent>& label) {
-    // Assigned rather than initialised: Open Watcom would keep a brace-initialised local of each
-    // instance in storage of its own, past the .bss that start-up clears.
-    SubItemLabelRef ref;
-    ref.chars = label.chars;
-    return ref;
+typedef LabelText<0> Label;
+typedef LabelText<sub_item_indent> SubItemLabel;
+
+inline void put_label(Label label) { put_label_text(label); }
+inline void put_sub_item_label(SubItemLabel label) { put_sub_item_label_text(label); }
+#else
+// Open Watcom takes a label as a pointer to its text. Where the program writes a label by its
+// name, the type of the text gives its length, which Open Watcom checks. A label that a table
+// holds comes as a pointer, whose size says nothing: GCC checks those.
+typedef const char* Label;
+typedef const char* SubItemLabel;
+
+template <typename Text> inline void put_label(const Text& label) {
+    static_assert(sizeof(Text) <= label_text_width + 1, "a label's text fits before its ': '");
+    put_label_text(label);
 }
-inline void put_label(SubItemLabelRef label) { put_sub_item_label_text(label.chars); }
+template <typename Text> inline void put_sub_item_label(const Text& label) {
+    static_assert(sub_item_indent + sizeof(Text) <= label_text_width + 1,
+                  "a label's text fits before its ': '");
+    put_sub_item_label_text(label);
+}
+#endif
+
+// Written where DOS refuses the current directory or the country record.
+extern const char something_wrong[];
+
+// A text's characters before its NUL; gives back how many they are.
+uint16_t put_text(const char* text);
+// A line under a heading, indented as a sub-item's label is.
+void put_sub_item_line(const char* text);
 // Text from outside the program: each byte before the first NUL, at most size bytes, then a line
 // end.
 void put_asciz_line(const uint8_t* text, size_t size);
@@ -115,21 +82,6 @@ void new_line();
 void put_hex_word(uint16_t value);
 void put_dec_byte(uint8_t value);
 void put_dec_word(uint16_t value);
-// Asks DOS where standard output goes, before anything is written, and keeps the answer for
-// scroll_clear and pause_page. True where someone reads the report as it is written and can
-// answer a pause: on the console, or on a terminal that is both standard input and output (CTTY
-// COM1). Only there does the report clear the screen and pause; to a printer, any other device, a
-// file, a pipe or NUL it writes neither the clearing lines nor the prompts, and reads no key. On
-// the console alone, a page longer than the screen also pauses, with the same prompt, each time
-// the screen is full, and goes on without clearing it.
-bool find_standard_output();
-// As many line ends as the screen has rows, once find_standard_output has looked: those the EGA
-// or VGA BIOS keeps on the console, else 25.
-void scroll_clear();
-void pause_page();
-// Writes what is collected. Where DOS writes fewer bytes than it was given, as on a full disk, or
-// refuses them, the report ends there with a message on standard error and return code 1.
-void flush_output();
 
 // A byte count of up to 48 bits: a cluster of up to 32 bits times a 16-bit count, kept in words
 // so that 16-bit code needs no 64-bit arithmetic.

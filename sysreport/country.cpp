@@ -5,47 +5,42 @@
 namespace sysreport {
 namespace {
 
-REPORT_TEXT(country_heading, "Country Dependent Information:\r\n$");
-REPORT_TEXT(version_warning, "Properly installed only for DOS Versions above 2.00\r\n$");
+PROGRAM_CONSTANT char country_heading[] = "Country Dependent Information:\r\n";
+PROGRAM_CONSTANT char version_warning[] = "Properly installed only for DOS Versions above 2.00\r\n";
 
 // A format code the report does not list is not an error: this text stands in its place.
-REPORT_TEXT(refusal_text, "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n$");
+PROGRAM_CONSTANT char refusal_text[] = "Ouch! Dos refused to tell me! Sob, sob, sob.\r\n";
 
-REPORT_TEXT(usa_line, "Set for USA standard  h:m:s m/d/y\r\n$");
-REPORT_TEXT(europe_line, "Set for EUROPE h:m:s d/m/y\r\n$");
-REPORT_TEXT(japan_line, "Set for JAPAN  y/m/d h:m:s\r\n$");
-PROGRAM_CONSTANT TextRef date_format_lines[] = {
-    {usa_line.chars}, {europe_line.chars}, {japan_line.chars}};
+const char* const date_format_lines[] = {
+    "Set for USA standard  h:m:s m/d/y\r\n",
+    "Set for EUROPE h:m:s d/m/y\r\n",
+    "Set for JAPAN  y/m/d h:m:s\r\n",
+};
+const char* const time_format_answers[] = {"12 hour format\r\n", "24 hour format\r\n"};
+const char* const currency_position_lines[] = {
+    "Currency symbol precedes amount\r\n",
+    "Currency symbol comes after amount\r\n",
+};
+const char* const currency_spacing_lines[] = {
+    "Currency symbol immediately precedes amount\r\n",
+    "Is a space between currency symbol and amount\r\n",
+};
 
-REPORT_TEXT(twelve_hour_answer, "12 hour format\r\n$");
-REPORT_TEXT(twenty_four_hour_answer, "24 hour format\r\n$");
-PROGRAM_CONSTANT TextRef time_format_answers[] = {{twelve_hour_answer.chars},
-                                                  {twenty_four_hour_answer.chars}};
-
-REPORT_TEXT(symbol_before_line, "Currency symbol precedes amount\r\n$");
-REPORT_TEXT(symbol_after_line, "Currency symbol comes after amount\r\n$");
-PROGRAM_CONSTANT TextRef currency_position_lines[] = {{symbol_before_line.chars},
-                                                      {symbol_after_line.chars}};
-
-REPORT_TEXT(no_space_line, "Currency symbol immediately precedes amount\r\n$");
-REPORT_TEXT(space_line, "Is a space between currency symbol and amount\r\n$");
-PROGRAM_CONSTANT TextRef currency_spacing_lines[] = {{no_space_line.chars}, {space_line.chars}};
-
-REPORT_SUB_ITEM_LABEL(currency_symbol_label, "Currency symbol defined$");
-REPORT_SUB_ITEM_LABEL(thousands_label, "Thousands separator$");
-REPORT_SUB_ITEM_LABEL(decimal_label, "Decimal separator$");
-REPORT_SUB_ITEM_LABEL(date_separator_label, "Date separator$");
-REPORT_SUB_ITEM_LABEL(time_separator_label, "Time separator$");
-REPORT_SUB_ITEM_LABEL(decimal_places_label, "Number of decimal places shown$");
-REPORT_SUB_ITEM_LABEL(time_format_label, "Time format is$");
-REPORT_SUB_ITEM_LABEL(list_separator_label, "Data list separator symbol$");
-REPORT_SUB_ITEM_LABEL(case_map_label, "Location of case mapping routine$");
+PROGRAM_CONSTANT char currency_symbol_label[] = "Currency symbol defined";
+PROGRAM_CONSTANT char thousands_label[] = "Thousands separator";
+PROGRAM_CONSTANT char decimal_label[] = "Decimal separator";
+PROGRAM_CONSTANT char date_separator_label[] = "Date separator";
+PROGRAM_CONSTANT char time_separator_label[] = "Time separator";
+PROGRAM_CONSTANT char decimal_places_label[] = "Number of decimal places shown";
+PROGRAM_CONSTANT char time_format_label[] = "Time format is";
+PROGRAM_CONSTANT char list_separator_label[] = "Data list separator symbol";
+PROGRAM_CONSTANT char case_map_label[] = "Location of case mapping routine";
 
 PROGRAM_CONSTANT uint8_t symbol_after_bit = 0x01;
 PROGRAM_CONSTANT uint8_t space_bit = 0x02;
 
 // The text a format code names, or the refusal for a code the table does not hold.
-void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) {
+void put_listed_or_refused(const char* const* texts, unsigned count, unsigned code) {
     if (code < count) {
         put_text(texts[code]);
     } else {
@@ -56,8 +51,8 @@ void put_listed_or_refused(const TextRef* texts, unsigned count, unsigned code) 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 // A field is written up to its NUL and never past its own width, whatever DOS left in it.
-void put_text_field(SubItemLabelRef label, const uint8_t* field, size_t width) {
-    put_label(label);
+void put_text_field(SubItemLabel label, const uint8_t* field, size_t width) {
+    put_sub_item_label(label);
     put_asciz_line(field, width);
 }
 
@@ -73,27 +68,22 @@ dos::CountryInfo pc_dos_2_info;
 
 // A text field of the record the report shows, and how wide it is.
 struct TextField {
-    SubItemLabelRef label;
+    SubItemLabel label;
     const uint8_t* field;
     uint8_t width;
 };
 
 // The text fields that follow the date format, in the record's order.
 PROGRAM_CONSTANT TextField separator_fields[] = {
-    {{currency_symbol_label.chars},
-     filled_record.info.currency_symbol,
+    {currency_symbol_label, filled_record.info.currency_symbol,
      sizeof filled_record.info.currency_symbol},
-    {{thousands_label.chars},
-     filled_record.info.thousands_separator,
+    {thousands_label, filled_record.info.thousands_separator,
      sizeof filled_record.info.thousands_separator},
-    {{decimal_label.chars},
-     filled_record.info.decimal_separator,
+    {decimal_label, filled_record.info.decimal_separator,
      sizeof filled_record.info.decimal_separator},
-    {{date_separator_label.chars},
-     filled_record.info.date_separator,
+    {date_separator_label, filled_record.info.date_separator,
      sizeof filled_record.info.date_separator},
-    {{time_separator_label.chars},
-     filled_record.info.time_separator,
+    {time_separator_label, filled_record.info.time_separator,
      sizeof filled_record.info.time_separator},
 };
 
@@ -160,17 +150,16 @@ void report_country_info() {
     }
 
     // A count of 10 or more keeps all its digits.
-    put_label(decimal_places_label);
+    put_sub_item_label(decimal_places_label);
     put_dec_byte(info.currency_digits);
     new_line();
 
-    put_label(time_format_label);
+    put_sub_item_label(time_format_label);
     put_listed_or_refused(time_format_answers, COUNT_OF(time_format_answers), info.time_format);
 
-    put_text_field(sub_item_label(list_separator_label), info.data_list_separator,
-                   sizeof info.data_list_separator);
+    put_text_field(list_separator_label, info.data_list_separator, sizeof info.data_list_separator);
 
-    put_label(case_map_label);
+    put_sub_item_label(case_map_label);
     const dos::FarAddress case_map = {word_at(&info.case_map_routine[0]),
                                       word_at(&info.case_map_routine[2])};
     put_far_address(case_map);

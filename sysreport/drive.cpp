@@ -6,18 +6,18 @@
 namespace sysreport {
 namespace {
 
-REPORT_LABEL(drive_label, "Current logged drive is$");
-REPORT_LABEL(directory_label, "Current Directory is$");
-REPORT_LABEL(drive_count_label, "Number of logical drives found$");
-REPORT_TEXT(statistics_heading, "Logged Drive Statistics:\r\n$");
-REPORT_SUB_ITEM_LABEL(available_label, "Number of available clusters$");
-REPORT_SUB_ITEM_LABEL(total_label, "Number of clusters per drive$");
-REPORT_SUB_ITEM_LABEL(sector_label, "Number of bytes per sector$");
-REPORT_SUB_ITEM_LABEL(cluster_label, "Number of sectors per cluster$");
-REPORT_SUB_ITEM_LABEL(used_label, "Bytes used on current drive$");
-REPORT_SUB_ITEM_LABEL(remaining_label, "Bytes remaining on current drive$");
-REPORT_SUB_ITEM_LABEL(capacity_label, "Bytes capacity of current drive$");
-REPORT_SUB_ITEM_LABEL(verify_label, "Write verify for drive is$");
+PROGRAM_CONSTANT char drive_label[] = "Current logged drive is";
+PROGRAM_CONSTANT char directory_label[] = "Current Directory is";
+PROGRAM_CONSTANT char drive_count_label[] = "Number of logical drives found";
+PROGRAM_CONSTANT char statistics_heading[] = "Logged Drive Statistics:\r\n";
+PROGRAM_CONSTANT char available_label[] = "Number of available clusters";
+PROGRAM_CONSTANT char total_label[] = "Number of clusters per drive";
+PROGRAM_CONSTANT char sector_label[] = "Number of bytes per sector";
+PROGRAM_CONSTANT char cluster_label[] = "Number of sectors per cluster";
+PROGRAM_CONSTANT char used_label[] = "Bytes used on current drive";
+PROGRAM_CONSTANT char remaining_label[] = "Bytes remaining on current drive";
+PROGRAM_CONSTANT char capacity_label[] = "Bytes capacity of current drive";
+PROGRAM_CONSTANT char verify_label[] = "Write verify for drive is";
 
 // The free-space call's sectors per cluster for a drive it cannot read.
 PROGRAM_CONSTANT uint16_t invalid_drive = 0xFFFF;
@@ -54,27 +54,27 @@ void report_drive_count() {
     new_line();
 }
 
-void put_hex_line(SubItemLabelRef label, uint16_t value) {
-    put_label(label);
+void put_hex_line(SubItemLabel label, uint16_t value) {
+    put_sub_item_label(label);
     put_hex_word_h(value);
     new_line();
 }
 
 struct TotalLine {
-    SubItemLabelRef label;
+    SubItemLabel label;
     const WideValue* total;
 };
 
 PROGRAM_CONSTANT TotalLine total_lines[] = {
-    {{used_label.chars}, &disk_totals.bytes_used},
-    {{remaining_label.chars}, &disk_totals.bytes_remaining},
-    {{capacity_label.chars}, &disk_totals.bytes_capacity},
+    {used_label, &disk_totals.bytes_used},
+    {remaining_label, &disk_totals.bytes_remaining},
+    {capacity_label, &disk_totals.bytes_capacity},
 };
 
 // A total of DOS's invalid-drive answer would be a figure of nothing: each line says so instead.
 void report_disk_totals(bool valid) {
     for (unsigned i = 0; i < COUNT_OF(total_lines); ++i) {
-        put_label(total_lines[i].label);
+        put_sub_item_label(total_lines[i].label);
         if (valid) {
             put_hex_wide_h(*total_lines[i].total);
         } else {
@@ -86,15 +86,15 @@ void report_disk_totals(bool valid) {
 
 void report_disk_statistics() {
     put_text(statistics_heading);
-    put_label(available_label);
+    put_sub_item_label(available_label);
     dos::DiskFreeSpace space;
     dos::get_disk_free_space(space);
     compute_disk_totals(space, disk_totals);
     put_hex_word_h(space.available_clusters);
     new_line();
-    put_hex_line(sub_item_label(total_label), space.total_clusters);
-    put_hex_line(sub_item_label(sector_label), space.bytes_per_sector);
-    put_hex_line(sub_item_label(cluster_label), space.sectors_per_cluster);
+    put_hex_line(total_label, space.total_clusters);
+    put_hex_line(sector_label, space.bytes_per_sector);
+    put_hex_line(cluster_label, space.sectors_per_cluster);
     report_disk_totals(space.sectors_per_cluster != invalid_drive);
 }
 
@@ -112,7 +112,7 @@ void multiply(WideValue& total, uint32_t cluster_bytes, uint16_t count) {
 }
 
 void report_verify_flag() {
-    put_label(verify_label);
+    put_sub_item_label(verify_label);
     put_on_off(dos::get_verify_flag());
 }
 

@@ -6,10 +6,10 @@
 namespace sysreport {
 namespace {
 
-REPORT_LABEL(psp_label, "Program Segment Address is at$");
-REPORT_LABEL(environment_label, "Environment Space begins at$");
-REPORT_TEXT(environment_heading, "Environment Space contains:\r\n$");
-REPORT_LABEL(bytes_left_label, "Bytes left in current segment$");
+PROGRAM_CONSTANT char psp_label[] = "Program Segment Address is at";
+PROGRAM_CONSTANT char environment_label[] = "Environment Space begins at";
+PROGRAM_CONSTANT char environment_heading[] = "Environment Space contains:\r\n";
+PROGRAM_CONSTANT char bytes_left_label[] = "Bytes left in current segment";
 
 // The listing never reads past its segment, even in a block that lacks its closing NUL.
 PROGRAM_CONSTANT uint16_t last_environment_offset = 0xFFFF;

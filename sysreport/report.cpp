@@ -1,6 +1,7 @@
 // The report driver: four pages in a fixed order, a pause after each of the first three.
 #include "command_line.h"
 #include "console.h"
+#include "output.h"
 #include "program_version.h"
 #include "sections.h"
 
@@ -23,9 +24,8 @@ void program_entry() {
 
     psp_segment = dos::entry_psp_segment();
     common::answer_command_line(psp_segment, program_help);
-    if (find_standard_output()) {
-        scroll_clear();
-    }
+    // Where standard output goes decides whether the pages clear the screen and pause.
+    start_pages(standard_output_pauses());
 
     report_start_time();
     new_line();

@@ -5,17 +5,19 @@
 namespace sysreport {
 namespace {
 
-REPORT_TEXT(start_label, "Program Started : $");
-PROGRAM_CONSTANT Text<5> day_names[] = {"Sun$", "Mon$", "Tue$", "Wed$", "Thu$", "Fri$", "Sat$"};
-PROGRAM_CONSTANT Text<5> month_names[] = {"Jan$", "Feb$", "Mar$", "Apr$", "May$", "Jun$",
-                                          "Jul$", "Aug$", "Sep$", "Oct$", "Nov$", "Dec$"};
-// DOS never answers a day or month outside its table; should one come, it must not index past it.
-PROGRAM_CONSTANT Text<5> unknown_name = {"???$"};
-REPORT_TEXT(comma_and_space, ", $");
-REPORT_TEXT(gap_before_time, "     $");
+PROGRAM_CONSTANT char start_label[] = "Program Started : ";
+// The names of days and months, each 3 letters long.
+typedef char Name[4];
+PROGRAM_CONSTANT Name day_names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+PROGRAM_CONSTANT Name month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// DOS never answers a day or month outside its table. Should one come, it must not index past it.
+PROGRAM_CONSTANT char unknown_name[] = "???";
+PROGRAM_CONSTANT char comma_and_space[] = ", ";
+PROGRAM_CONSTANT char gap_before_time[] = "     ";
 
 // A day or month name, and the space after it.
-void put_name(const Text<5>* names, unsigned count, unsigned index) {
+void put_name(const Name* names, unsigned count, unsigned index) {
     put_text(index < count ? names[index] : unknown_name);
     put_char(' ');
 }

@@ -5,10 +5,10 @@
 namespace sysreport {
 namespace {
 
-REPORT_LABEL(version_label, "DOS version number is$");
-REPORT_LABEL(oem_label, "OEM number is$");
-REPORT_LABEL(user_label, "User number is$");
-REPORT_LABEL(break_label, "Control C check (Break status) is$");
+PROGRAM_CONSTANT char version_label[] = "DOS version number is";
+PROGRAM_CONSTANT char oem_label[] = "OEM number is";
+PROGRAM_CONSTANT char user_label[] = "User number is";
+PROGRAM_CONSTANT char break_label[] = "Control C check (Break status) is";
 
 } // namespace
 

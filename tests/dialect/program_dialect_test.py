@@ -31,9 +31,9 @@ CASES = [
      'PROGRAM_CONSTANT uint8_t bytes[] = {1, 2, 3}; static_assert(COUNT_OF(bytes) == 3, "3");',
      None),
     ("a report text, a label and a table of texts",
-     'REPORT_TEXT(heading, "Press any key.....$"); '
-     'REPORT_LABEL(label, "Current logged drive is$"); '
-     "PROGRAM_CONSTANT TextRef texts[] = {{heading.chars}, {label.chars}};", None),
+     'PROGRAM_CONSTANT char heading[] = "Press any key....."; '
+     'PROGRAM_CONSTANT char label[] = "Current logged drive is"; '
+     "const char* const texts[] = {heading, label}; void f() { put_label(label); }", None),
     ("a static_assert that does not hold",
      'static_assert(sizeof(dos::FarAddress) == 2, "one word");',
      "incomplete type 'static_assertion<false>'"),

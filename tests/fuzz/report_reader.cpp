@@ -90,12 +90,22 @@ void ReportReader::chars(const std::string& expected) {
         if (cut_) {
             return;
         }
-        if (rows_ != 0 && lines_ == rows_ - 1) {
-            lines_ = 0;
+        if (rows_ != 0 && row_ == rows_ - 1) {
+            row_ = 0;
             pause_when_full_();
         }
         expected_ += c;
-        lines_ += c == '\n';
+        if (c == '\r') {
+            column_ = 0;
+        } else if (c == '\n') {
+            ++row_;
+        } else {
+            column_ = c == '\t' ? (column_ / 8 + 1) * 8 : column_ + 1;
+            if (column_ >= columns_) {
+                column_ -= columns_;
+                ++row_;
+            }
+        }
     }
 }
 
@@ -103,11 +113,14 @@ void ReportReader::clear(const std::string& line_ends) {
     if (!cut_) {
         expected_ += line_ends;
     }
-    lines_ = 0;
+    row_ = 0;
+    column_ = 0;
 }
 
-void ReportReader::pause_when_full(unsigned rows, std::function<void()> pause_when_full) {
+void ReportReader::pause_when_full(unsigned rows, unsigned columns,
+                                   std::function<void()> pause_when_full) {
     rows_ = rows;
+    columns_ = columns;
     pause_when_full_ = std::move(pause_when_full);
 }
 

@@ -28,10 +28,12 @@ class ReportReader {
     // Line ends that clear the screen: no page's lines, and the screen counts as clear after them.
     void clear(const std::string& line_ends);
     // The screen counts as clear from here on, as it does for the prompt of a page's own pause.
-    void lines_on_screen_reset() { lines_ = 0; }
-    // On the console, each time rows - 1 lines are expected since the screen was clear or full, a
-    // byte that follows comes after a pause, which pause_when_full expects.
-    void pause_when_full(unsigned rows, std::function<void()> pause_when_full);
+    void lines_on_screen_reset() { row_ = 0; }
+    // On the console, each time the bytes expected since the screen was clear or full take it to
+    // its last row, a byte that follows comes after a pause, which pause_when_full expects. The
+    // rows are counted as the BIOS writes them on a screen of that many columns: a TAB to the next
+    // multiple of 8, a character in the last column to the start of the next row.
+    void pause_when_full(unsigned rows, unsigned columns, std::function<void()> pause_when_full);
     // Standard output takes at most room bytes (none: no limit): the stream may end at room,
     // or, where a write that does not fit is refused, at the last write that fitted.
     void output_room(std::optional<size_t> room, bool refused);
@@ -65,7 +67,9 @@ class ReportReader {
     std::string expected_;
     size_t written_ = 0;
     unsigned rows_ = 0; // 0: no pause when the screen is full
-    unsigned lines_ = 0;
+    unsigned columns_ = 80;
+    unsigned row_ = 0;
+    unsigned column_ = 0;
     std::function<void()> pause_when_full_;
     std::optional<size_t> room_;
     bool refused_ = false;

@@ -90,6 +90,7 @@ constexpr size_t ms_dos_2_00_bytes = 8;
 
 constexpr uint16_t bios_data_segment = 0x0040;
 constexpr uint16_t screen_rows_field = 0x0084;
+constexpr uint16_t screen_columns_field = 0x004A;
 
 const std::string crlf = "\r\n";
 const std::string failure_text = "Sorry, there is something wrong.";
@@ -436,6 +437,7 @@ struct Handles {
     bool pausing = false;    // clears the screen and pauses between pages
     bool input_file = false; // asks for input status before each key
     uint8_t rows = 25;       // clearing lines
+    uint8_t columns = 80;    // on the console, the columns its rows are counted in
 };
 
 Handles handles_of(const fake::Scenario& scenario) {
@@ -455,6 +457,10 @@ Handles handles_of(const fake::Scenario& scenario) {
         const unsigned rows =
             (fake::memory().read_byte(bios_data_segment, screen_rows_field) + 1u) & 0xFFu;
         handles.rows = static_cast<uint8_t>(rows >= 25 && rows <= 60 ? rows : 25);
+        // A word of 0 or of no text mode, as an input that leaves the BIOS data area alone gives,
+        // stands for 80.
+        const uint16_t columns = fake::memory().read_word(bios_data_segment, screen_columns_field);
+        handles.columns = static_cast<uint8_t>(columns >= 40 && columns <= 255 ? columns : 80);
     }
     return handles;
 }
@@ -515,14 +521,12 @@ void pause(ReportReader& report, const Handles& handles, Keys& keys) {
     clear_screen(report, handles);
 }
 
-// Each environment byte read once, in order, and the BIOS's rows only for the console's clear;
-// nothing else is peeked a byte at a time. A report cut short may have read fewer.
+// The BIOS's rows first, then each environment byte once, in order; nothing else is peeked a byte
+// at a time. A report cut short may have read fewer.
 void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, const Handles& handles,
                       const Listing& environment) {
     std::vector<std::pair<uint32_t, uint32_t>> expected;
-    if (handles.console) {
-        expected.emplace_back(bios_data_segment, screen_rows_field);
-    }
+    expected.emplace_back(bios_data_segment, screen_rows_field);
     const uint16_t segment = fake::memory().read_word(scenario.psp_segment, 0x002C);
     for (uint32_t offset = 0; offset < environment.bytes_read; ++offset) {
         expected.emplace_back(segment, offset);
@@ -560,7 +564,7 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     }
     Keys keys{scenario, handles};
     if (handles.console) {
-        report.pause_when_full(handles.rows, [&] {
+        report.pause_when_full(handles.rows, handles.columns, [&] {
             prompt_and_key(report, keys);
             report.chars(crlf);
         });

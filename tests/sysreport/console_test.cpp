@@ -89,8 +89,6 @@ TEST(ConsolePrimitives, ScrollClearIsTwentyFiveLineEnds) {
     for (int i = 0; i < 25; ++i) {
         expected += "\r\n";
     }
-    reset_for_sections();
-    sysreport::find_standard_output();
     EXPECT_EQ(written_by(scroll_clear), expected);
 }
 

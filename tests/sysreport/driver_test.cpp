@@ -501,3 +501,158 @@ TEST(ReportDriver, CommandLineIsAnsweredBeforeTheReport) {
 }
 
 } // namespace
+
+namespace {
+
+// The text screen as the BIOS teletype fills it, with DOS expanding a TAB to the next multiple of
+// 8: a character written in the last column moves the cursor to the start of the next row, and a
+// line end on the last row scrolls the screen up. A row that scrolls off having held text that
+// no pause showed is lost.
+class TeletypeScreen {
+  public:
+    TeletypeScreen(size_t rows, size_t columns)
+        : columns_(columns), rows_(rows, blank()), seen_(rows, true), row_(rows - 1) {}
+
+    void write(const std::string& text) {
+        for (const char character : text) {
+            write(character);
+        }
+    }
+
+    // What a pause shows the reader.
+    std::vector<std::string> show() {
+        seen_.assign(rows_.size(), true);
+        return rows_;
+    }
+
+    const std::vector<std::string>& lost() const { return lost_; }
+
+  private:
+    std::string blank() const { return std::string(columns_, ' '); }
+
+    void write(char character) {
+        if (character == '\r') {
+            column_ = 0;
+        } else if (character == '\n') {
+            next_row();
+        } else if (character == '\t') {
+            do {
+                put(' ');
+            } while (column_ % 8 != 0);
+        } else {
+            put(character);
+        }
+    }
+
+    void put(char character) {
+        rows_[row_][column_] = character;
+        seen_[row_] = false;
+        if (++column_ == columns_) {
+            column_ = 0;
+            next_row();
+        }
+    }
+
+    void next_row() {
+        if (row_ + 1 < rows_.size()) {
+            ++row_;
+            return;
+        }
+        if (!seen_.front() && rows_.front() != blank()) {
+            lost_.push_back(rows_.front());
+        }
+        rows_.erase(rows_.begin());
+        seen_.erase(seen_.begin());
+        rows_.push_back(blank());
+        seen_.push_back(true);
+    }
+
+    size_t columns_;
+    std::vector<std::string> rows_;
+    std::vector<bool> seen_;
+    size_t row_;
+    size_t column_ = 0;
+    std::vector<std::string> lost_;
+};
+
+std::string without_trailing_blanks(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+// On the console a screenful is counted in the rows the BIOS writes, not in lines: at each pause
+// the prompt is on the last row and the top row holds the first row the last pause did not show,
+// or that pause's prompt; no row scrolls off unseen. The BIOS keeps the columns at 0040:004A; a
+// word of 0, or of no text mode, stands for 80. The environment lines, a TAB and the string, are
+// of the number of columns the case names, or have a TAB of their own near the end of a row.
+TEST(ReportDriver, AScreenfulIsCountedInTheRowsTheBiosWrites) {
+    // Page one fills the screen once; the other pages fit. At 40 columns every value line takes
+    // two rows, so pages two and four fill it too, and page one ends on the row the case gives.
+    const std::vector<std::string> on_80 = {"Program Started", "        S0=", "", ""};
+    const auto on_40 = [](const std::string& page_one_end) {
+        return std::vector<std::string>{
+            "Program Started",           page_one_end, "Current logged drive is",
+            "       Number of clusters", "",           "Country Dependent Information:"};
+    };
+    const struct {
+        const char* name;
+        uint16_t columns_word;
+        size_t columns;
+        size_t line_columns; // 0: the line has a TAB of its own 4 columns before the row's end
+        int strings;
+        std::vector<std::string> tops; // how the top row starts at each pause; "" for a blank row
+    } cases[] = {
+        {"79 columns at 80", 80, 80, 79, 20, on_80},
+        {"80 columns at 80", 80, 80, 80, 10, on_80},
+        {"81 columns at 80", 80, 80, 81, 10, on_80},
+        {"a TAB near the end of a row at 80", 80, 80, 0, 10, on_80},
+        {"79 columns, a word of 0", 0, 80, 79, 20, on_80},
+        {"80 columns, a word of no text mode", 0x1234, 80, 80, 10, on_80},
+        {"39 columns at 40", 40, 40, 39, 20, on_40("        S1=")},
+        {"40 columns at 40", 40, 40, 40, 10, on_40("")},
+        {"41 columns at 40", 40, 40, 41, 10, on_40("x")},
+        {"a TAB near the end of a row at 40", 40, 40, 0, 10, on_40("T")},
+    };
+    for (const auto& c : cases) {
+        machine("0123456789");
+        fake::memory().write_byte(0x0040, 0x0084, 24);
+        fake::memory().write_word(0x0040, 0x004A, c.columns_word);
+        std::string block;
+        for (int i = 0; i < c.strings; ++i) {
+            std::string string = "S" + std::to_string(i % 10) + "=";
+            if (c.line_columns == 0) {
+                string += std::string(c.columns - 8 - 4 - string.size(), 'x') + "\tT";
+            } else {
+                string += std::string(c.line_columns - 8 - string.size(), 'x');
+            }
+            block += string + '\0';
+        }
+        block += '\0';
+        fake::memory().write_bytes(0x0F00, 0, block.data(), static_cast<uint32_t>(block.size()));
+        fake::run_program();
+
+        TeletypeScreen screen(25, c.columns);
+        std::vector<std::string> tops;
+        // The key's echo follows the prompt on its row.
+        for (const fake::Event& event : fake::events()) {
+            if (event.call == fake::Call::write_handle || event.call == fake::Call::read_key_echo) {
+                screen.write(event.text);
+            }
+            if (event.call == fake::Call::read_key_echo) {
+                const std::vector<std::string> rows = screen.show();
+                EXPECT_TRUE(rows.back().starts_with("Press any key to continue.....")) << c.name;
+                const std::string top = without_trailing_blanks(rows.front());
+                const size_t at = tops.size();
+                tops.push_back(at < c.tops.size() && !c.tops[at].empty() &&
+                                       top.starts_with(c.tops[at])
+                                   ? c.tops[at]
+                                   : top);
+            }
+        }
+        screen.show();
+        EXPECT_EQ(screen.lost(), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(tops, c.tops) << c.name;
+    }
+}
+
+} // namespace

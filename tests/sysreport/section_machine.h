@@ -3,8 +3,9 @@
 // that the record shows each byte among the requests where the section wrote it.
 #pragma once
 
-#include "console.h"
 #include "fake_dos.h"
+#include "output.h"
+#include "screen.h"
 
 inline void reset_for_sections(const fake::Scenario& scenario = {}) {
     // The report's output is set up as for a file, so that no pause comes between the lines, and
@@ -12,7 +13,7 @@ inline void reset_for_sections(const fake::Scenario& scenario = {}) {
     fake::Scenario to_a_file;
     to_a_file.standard_output = fake::disk_file;
     fake::reset(to_a_file);
-    sysreport::find_standard_output();
+    sysreport::start_pages(sysreport::standard_output_pauses());
     sysreport::flush_output();
     fake::reset(scenario);
     fake::flush_before_requests(sysreport::flush_output);

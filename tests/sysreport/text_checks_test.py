@@ -1,8 +1,8 @@
-"""The build refuses a report text that breaks the report's rules. Each case is a one-line
-source file declaring one text as the sections do, compiled on its own: GCC must refuse the
-texts that break a rule (no '$' at the end, a '$' inside, a label too long for its column or
-ending in its own padding) and take the sound ones; Open Watcom, when given, must refuse a label
-too long, the one rule its C++ can check, and take the sound texts."""
+"""The build refuses a report label that breaks the report's rules. Each case is a one-line
+source file that declares one label and writes it as the sections do, compiled on its own. GCC must
+refuse a label too long for its column, one that ends in its own padding or ':' and one that begins
+with its own indent, and take the sound ones. Open Watcom, when given, must refuse a label too long
+where it is written, the one rule its C++ can check, and take the sound labels."""
 
 import argparse
 import os
@@ -11,25 +11,38 @@ import sys
 import tempfile
 
 # The longest label that fits before its ": " in column 40, and a sub-item's, after its indent.
-LABEL = "Bytes left in current segment, and more$"
-SUB_ITEM_LABEL = "Bytes remaining on current drive$"
-# (what, declaration, GCC takes it, Open Watcom takes it)
+LABEL = "Bytes left in current segment, and more"
+SUB_ITEM_LABEL = "Bytes remaining on current drive"
+
+
+def label(text):
+    return f'PROGRAM_CONSTANT char probe[] = "{text}"; void write() {{ put_label(probe); }}'
+
+
+def sub_item_label(text):
+    return (f'PROGRAM_CONSTANT char probe[] = "{text}"; '
+            "void write() { put_sub_item_label(probe); }")
+
+
+def sub_item_label_in_a_table(text):
+    return (f'PROGRAM_CONSTANT char probe[] = "{text}"; struct Row {{ SubItemLabel label; }}; '
+            "PROGRAM_CONSTANT Row rows[] = {{probe}};")
+
+
+# (what, declaration, GCC takes it, Open Watcom takes it). Open Watcom cannot check a label that a
+# table holds.
 CASES = [
-    ("a sound text", 'REPORT_TEXT(probe, "Press any key.....$");', True, True),
-    ("a sound label", f'REPORT_LABEL(probe, "{LABEL}");', True, True),
-    ("a short label", 'REPORT_LABEL(probe, "OEM number is$");', True, True),
-    ("a text without its '$'", 'REPORT_TEXT(probe, "Press any key.....");', False, True),
-    ("a text with a '$' inside", 'REPORT_TEXT(probe, "Cost: $5$");', False, True),
-    ("a label with a character after its '$'", f'REPORT_LABEL(probe, "{LABEL[1:]} ");',
+    ("a sound label", label(LABEL), True, True),
+    ("a short label", label("OEM number is"), True, True),
+    ("a label too long", label(f"x{LABEL}"), False, False),
+    ("a sound sub-item label", sub_item_label(SUB_ITEM_LABEL), True, True),
+    ("a sub-item label too long", sub_item_label(f"x{SUB_ITEM_LABEL}"), False, False),
+    ("a sound sub-item label in a table", sub_item_label_in_a_table(SUB_ITEM_LABEL), True, True),
+    ("a sub-item label too long in a table", sub_item_label_in_a_table(f"x{SUB_ITEM_LABEL}"),
      False, True),
-    ("a label too long", f'REPORT_LABEL(probe, "x{LABEL}");', False, False),
-    ("a sound sub-item label", f'REPORT_SUB_ITEM_LABEL(probe, "{SUB_ITEM_LABEL}");', True, True),
-    ("a sub-item label too long", f'REPORT_SUB_ITEM_LABEL(probe, "x{SUB_ITEM_LABEL}");', False,
-     False),
-    ("a label with its own indent", 'REPORT_SUB_ITEM_LABEL(probe, " OEM number is$");', False,
-     True),
-    ("a label with its own padding", 'REPORT_LABEL(probe, "OEM number is   $");', False, True),
-    ("a label with its own ':'", 'REPORT_LABEL(probe, "OEM number is:$");', False, True),
+    ("a label with its own indent", sub_item_label(" OEM number is"), False, True),
+    ("a label with its own padding", label("OEM number is   "), False, True),
+    ("a label with its own ':'", label("OEM number is:"), False, True),
 ]
 
 
@@ -78,7 +91,7 @@ def main():
         print(f"FAIL: {failure}", file=sys.stderr)
     if failures:
         sys.exit(1)
-    print(f"{len(CASES)} texts: {', '.join(name for name, _, _ in compilers)} took the sound "
+    print(f"{len(CASES)} labels: {', '.join(name for name, _, _ in compilers)} took the sound "
           "ones and refused those they can check")
 
 

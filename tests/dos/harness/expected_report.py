@@ -2,8 +2,10 @@
 
 import re
 
+from ctest_settings import REPORT_SCREEN_ROWS
+
 CRLF = "\r\n"
-SCROLL = CRLF * 25
+SCROLL = CRLF * REPORT_SCREEN_ROWS
 PROMPT = CRLF + "Press any key to continue....."
 FAILURE_TEXT = "Sorry, there is something wrong."
 # The free-space call's sectors per cluster for an invalid drive.

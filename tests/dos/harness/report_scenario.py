@@ -22,6 +22,7 @@ import copy
 import datetime
 from dataclasses import dataclass
 
+from ctest_settings import REPORT_OUTPUT_BLOCK
 from harness import expected_report
 from harness.common import Hook, Screen, StackMeter, return_code_lines
 from harness.serial_line import SerialLine
@@ -42,7 +43,7 @@ LINE_MARKS = (b"[report]\r\n", b"[end]\r\n")
 
 
 # The most bytes the report hands DOS in one write.
-OUTPUT_BLOCK = 128
+OUTPUT_BLOCK = REPORT_OUTPUT_BLOCK
 # What the report writes to standard error when its file lost bytes.
 DISK_FULL = b"Disk full: the report is incomplete.\r\n"
 # Bytes of the first boot's report that the nearly full disk has no room for; the last boot's
@@ -395,7 +396,7 @@ def boot_runs(session, folders):
                                 line_input)
         steps = [boot]
         if number == 0:
-            steps += first_boot_steps(session)
+            steps += first_boot_steps(session, folders)
         elif number == len(boots) - 1:
             steps.append(FullDisk(session, *first))
         probe = run_steps(session, report, steps, checks, label=f"{session.name} {boot.what}: ")
@@ -407,16 +408,72 @@ def boot_runs(session, folders):
                   "screen that a full disk lost its end")
 
 
-def first_boot_steps(session):
+def first_boot_steps(session, folders):
     """The report to PRN and on COM1 as a console, where the machine has them, and then the
-    resident helpers, last as they stay resident."""
+    resident helpers, last as they stay resident: the answers of older DOSes, then the report on
+    a screen of 40 columns, where the machine keeps its screen in video memory."""
     steps = []
     if session.machine.printer:
         steps.append(PrinterReport(session.program_drive))
     if session.machine.serial_line:
         steps.append(LineReport(session, session.program_drive, session.output_drive))
     steps.append(ResidentAnswers(session.program_drive, session.output_drive))
+    if session.machine.screen_in_video_memory:
+        steps.append(ScreenfulReport(session, folders))
     return steps
+
+
+class ScreenfulReport(Step):
+    """The report on a screen of 40 columns (CO40.COM), where every value line takes two rows, with
+    environment lines long enough to fill page 1; PAUSESCR.COM, armed for its run alone, keeps the
+    screen at each pause. At each pause the prompt is on the last row, and the top row is a page's
+    first line, a blank row of the clear or a row that the pause before showed: no row scrolled off
+    unseen. Resident after it, PAUSESCR.COM must come last in its boot. The two helpers go to the
+    program drive from here, as no other run needs them."""
+
+    HELPERS = ("CO40.COM", "PAUSESCR.COM")
+    KEYS = b"abcdefgh"
+    COLUMNS = 40
+    ROWS = 25
+    PAGE_FIRST_LINES = (b"Program Started : ", b"Current logged drive is",
+                        b"Interrupt Vector Addresses:", b"Country Dependent Information:")
+    # Environment lines, a TAB and the string, of 39, 40, 41, 80 and 120 columns.
+    VARIABLES = ["L39=" + "x" * 27, "L40=" + "x" * 28, "L41=" + "x" * 29, "L80=" + "x" * 68,
+                 "PATH=" + ";".join([r"A:\DIRECTRY"] * 9)]
+
+    def __init__(self, session, folders):
+        self.programs = session.program_drive + "\\"
+        session.write("SCRKEYS.TXT", self.KEYS)
+        for helper in self.HELPERS:
+            with open(folders.path(helper), "rb") as file:
+                session.write(helper, file.read())
+
+    def batch_lines(self):
+        return ["CD \\", rf"{self.programs}CO40",
+                *(f"SET {variable}" for variable in self.VARIABLES),
+                rf"{self.programs}PAUSESCR ON > NUL",
+                rf"{self.programs}SYSREPRT < {self.programs}SCRKEYS.TXT",
+                rf"{self.programs}PAUSESCR OFF > NUL"]
+
+    def check(self, checks, session, probe, label):
+        label += "report on a screen of 40 columns: "
+        cells = session.read("PAUSES.TXT", session.program_drive)[::2]
+        size = self.COLUMNS * self.ROWS
+        screens = [[cells[at + row * self.COLUMNS:at + (row + 1) * self.COLUMNS].rstrip()
+                    for row in range(self.ROWS)] for at in range(0, len(cells), size)]
+        # Pages one, two and four fill the screen at least once each.
+        checks.true(f"{label}{len(screens)} pauses, at least 6", len(screens) >= 6)
+        for number, screen in enumerate(screens, start=1):
+            checks.true(f"{label}pause {number} has its prompt on the last row: {screen!r}",
+                        screen[-1].startswith(b"Press any key to continue....."))
+            top = screen[0]
+            starts = (top == b"" or top.startswith(self.PAGE_FIRST_LINES)
+                      or (number > 1 and top in screens[number - 2]))
+            checks.true(f"{label}pause {number} has a screenful's start on the top row: {screen!r}",
+                        starts)
+        if screens:
+            checks.true(f"{label}pause 1 has the start line on the top row: {screens[0]!r}",
+                        screens[0][0].startswith(b"Program Started : "))
 
 
 class PrinterReport(Step):
