@@ -32,7 +32,7 @@ void answer_command_line(uint16_t psp_segment, const char* help) {
             if (pair == slash_help || pair == dash_help) {
                 dos::end_with_text(help);
             }
-            dos::end_with_refusal(refusal, sizeof refusal - 1);
+            dos::end_with_error(refusal, sizeof refusal - 1);
         }
     }
 }

@@ -140,8 +140,8 @@ PROGRAM_NORETURN void end_program(uint8_t return_code);
 PROGRAM_NORETURN void terminate_program();
 // INT 21h/09h, then INT 20h: text up to its '$', and return code 0.
 PROGRAM_NORETURN void end_with_text(const char* text);
-// INT 21h/40h of count bytes to standard error, then INT 21h/4Ch with return code 1: a refusal.
-PROGRAM_NORETURN void end_with_refusal(const char* text, uint16_t count);
+// INT 21h/40h of count bytes to standard error, then INT 21h/4Ch with return code 1.
+PROGRAM_NORETURN void end_with_error(const char* text, uint16_t count);
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset);
 uint16_t peek_word(uint16_t segment, uint16_t offset);

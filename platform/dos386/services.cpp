@@ -265,7 +265,7 @@ void end_with_text(const char* text) {
 }
 
 // INT 21h/AH=40h to standard error and INT 21h/AX=4C01h, in the start-up.
-void end_with_refusal(const char* text, uint16_t count) {
+void end_with_error(const char* text, uint16_t count) {
     asm volatile("jmp write_refusal_and_end" : : "d"(offset_of(text)), "c"(count));
     __builtin_unreachable();
 }

@@ -92,7 +92,7 @@ _start:
     # DOS keeps CX, so its high byte is still 0.
     mov $.Lneeds_386_end - .Lneeds_386_text, %cl
 # CX bytes at DX to standard error, then return code 1: the start-up's refusals on DOS 2 and
-# later, and the programs' own, through dos::end_with_refusal.
+# later, and the programs' own, through dos::end_with_error.
 write_refusal_and_end:
     mov $2, %bx
     mov $0x40, %ah

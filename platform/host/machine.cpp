@@ -226,7 +226,7 @@ void end_with_text(const char* text) {
     display_string(text);
     terminate_program();
 }
-void end_with_refusal(const char* text, uint16_t count) {
+void end_with_error(const char* text, uint16_t count) {
     write_handle(standard_error, text, count);
     end_program(1);
 }

@@ -36,8 +36,9 @@ class Dos:
     image_variable: str
     # As machine.Session has it.
     ctty_reaches_programs: bool
-    # Whether EXEC starts a .COM in a block that holds its file, however little room that leaves
-    # past it; a DOS that does not refuses such a block itself, for lack of memory.
+    # Whether EXEC starts a .COM in any block, however little room that leaves past the file, or
+    # even one too small for the file, of which it then loads what fits; a DOS that does not
+    # refuses such a block itself, for lack of memory.
     starts_a_com_in_any_block: bool
 
 
