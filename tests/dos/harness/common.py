@@ -16,7 +16,7 @@ from verdict import fail
 PROGRAM_FILES = tuple(PROGRAMS.values())
 # The resident helpers in 8086 code, which GCC alone assembles: every machine takes them from the
 # 386 tree's helpers (resident_dir).
-RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM")
+RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM", "DOS1.COM")
 
 def program_help(program_file):
     """What a program under test writes for /?: its help up to its '$', as the program's help
