@@ -57,6 +57,7 @@ _start:
     test %al, %al
     jz write_text_and_end
 
+    # The processor check comes before the memory refusal, as DX holds the start of its text.
     # FLAGS bits 12-15 are always set on an 8086 and always clear on a 286 in real mode; a 386
     # keeps bit 15 clear and lets some of bits 12-14 be set, so the value read back is above 0.
     pushf

@@ -19,8 +19,9 @@ extern "C" uint8_t end[];
 uint8_t program_segment_prefix[256] = {1};
 #pragma data_seg()
 
-// The texts, in a segment that the link puts right after the start-up's code. The memory refusal
-// is written by its count, the text for DOS 1 up to its '$'.
+// The texts, in a segment that the link puts right after the start-up's code. Open Watcom puts
+// constant data in CONST whatever the data segment, so they are not const. The memory refusal is
+// written by its count, the text for DOS 1 up to its '$'.
 #define START_UP_TEXT(name) extern "C" char name[]
 START_UP_TEXT(no_memory_text);
 START_UP_TEXT(needs_dos2_text);
@@ -34,7 +35,7 @@ namespace dos {
 
 extern "C" __declspec(naked) void start() {
     _asm {
-            // BX: the paragraph of the stack's highest byte; AX: the block's paragraphs.
+        // BX: the paragraph of the stack's highest byte; AX: the block's paragraphs.
         mov bx, sp
         dec bx
         mov cl, 4

@@ -2,8 +2,9 @@
 // DOS 1 does, which lacks it: AL = 00h and every other register as the caller had it. It then
 // counts the calls that the program which asked makes of the functions DOS 1 lacks, those above
 // 2Eh, and passes them on to DOS, so that a program that makes one still ends. It tells that
-// program by the code segment it calls from, until the next EXEC. Every other call goes on to DOS. ON and OFF as
-// resident_8086.h says; each then writes the count so far, "lacking calls NNNN" in hexadecimal.
+// program by the code segment it calls from, until the next EXEC. Every other call goes on to DOS.
+// ON and OFF as resident_8086.h says; each then writes the count so far, "lacking calls NNNN" in
+// hexadecimal.
 #include "resident_8086.h"
 
 asm(RESIDENT_8086_START(0xF7) R"(
