@@ -5,7 +5,7 @@ its .bss and the stack reserve (before DOS even takes the environment copy out o
 program's file in a block that holds just that, with A5h past it, as a DOS leaves a program that
 it loaded in part, must give "Not enough memory for this program." on the screen, nothing on
 standard output, return code 1 and nothing written past the block; a block just big enough, with room for the environment copy,
-must give the whole report, byte for byte against SYSPROBE.COM started the same way, and the COM
+must give the whole report, byte for byte against SYSPROBE.COM started the same way, and each COM
 tool's message. Under DOSBox, which puts the stack at the top of the segment whatever the block,
 those runs show the stack moved into the block."""
 
@@ -96,6 +96,7 @@ def one_boot(session, folders):
         ("PROBE", report_need + ENVIRONMENT_ROOM, "SYSPROBE", True),
         ("REPORT", report_need + ENVIRONMENT_ROOM, "SYSREPRT", True),
         ("SWAP", tool_need + ENVIRONMENT_ROOM, "COMSWAP", False),
+        ("RESTORE", paragraphs_needed(folders, "COMRESTR") + ENVIRONMENT_ROOM, "COMRESTR", False),
     ]
     programs, output_drive = session.program_drive, session.output_drive
     screen = Screen(programs, output_drive)
@@ -131,6 +132,8 @@ def one_boot(session, folders):
                                  clock_step_back=session.clock_step_back)
     checks.equal("COMSWAP in a block just big enough", outputs["SWAP"],
                  (comports_scenario.SWAP.message, 0))
+    checks.equal("COMRESTR in a block just big enough", outputs["RESTORE"],
+                 (comports_scenario.RESTORE.message, 0))
     checks.finish(f"too small a block refused on {session.name} ({report_need:04X}h paragraphs needed "
                   f"by SYSREPRT, {tool_need:04X}h by COMSWAP), a block short of the file too; the "
                   "programs run in one that fits")
