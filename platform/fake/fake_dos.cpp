@@ -343,15 +343,6 @@ uint16_t write_handle(uint16_t handle, const char* text, uint16_t count) {
 }
 
 void end_program(uint8_t return_code) { fake::finish(Call::end_program, return_code); }
-// Each recorded as the two calls it makes.
-void end_with_text(const char* text) {
-    display_string(text);
-    terminate_program();
-}
-void end_with_error(const char* text, uint16_t count) {
-    write_handle(standard_error, text, count);
-    end_program(1);
-}
 void terminate_program() { fake::finish(Call::terminate_program, 0); }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {

@@ -222,14 +222,6 @@ FarAddress get_interrupt_vector(uint8_t number) {
 }
 
 void end_program(uint8_t return_code) { host::shut_down(return_code); }
-void end_with_text(const char* text) {
-    display_string(text);
-    terminate_program();
-}
-void end_with_error(const char* text, uint16_t count) {
-    write_handle(standard_error, text, count);
-    end_program(1);
-}
 void terminate_program() { host::shut_down(0); }
 
 } // namespace dos

@@ -9,7 +9,6 @@ must give the whole report, byte for byte against SYSPROBE.COM started the same 
 tool's message. Under DOSBox, which puts the stack at the top of the segment whatever the block,
 those runs show the stack moved into the block."""
 
-import os
 import re
 
 from harness import comports_scenario, expected_report, report_scenario
