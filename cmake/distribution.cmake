@@ -84,7 +84,21 @@ string(LENGTH "${DOS_README_TITLE}" title_length)
 string(REPEAT "=" ${title_length} DOS_README_UNDERLINE)
 set(dos_readme ${packaging_dir}/README.TXT)
 set(dos_license ${packaging_dir}/LICENSE.TXT)
-configure_file(${PROJECT_SOURCE_DIR}/dist/README.TXT ${dos_readme} @ONLY NEWLINE_STYLE CRLF)
+# The memory each program needs comes from the shipped build's link, so the configure step leaves
+# its marker, and the build writes README.TXT once the programs are linked.
+set(DOS_MEMORY_NEEDS "@DOS_MEMORY_NEEDS@")
+configure_file(${PROJECT_SOURCE_DIR}/dist/README.TXT ${dos_readme}.in @ONLY NEWLINE_STYLE CRLF)
+add_custom_command(OUTPUT ${dos_readme}
+                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${dos_readme}.in -DOUTPUT=${dos_readme}
+                           -DCOM_DIR=${dos_com_dir} -DELF_DIR=${${DOS_SHIPPED_BUILD}_tree}/elf
+                           -DNM=${CMAKE_NM} -DSTACK_RESERVE=${DOS_STACK_RESERVE}
+                           "-DPROGRAMS=${dos_program_names}"
+                           -P ${PROJECT_SOURCE_DIR}/cmake/readme_memory.cmake
+                   DEPENDS ${dos_readme}.in ${dos_com_files}
+                           ${PROJECT_SOURCE_DIR}/cmake/readme_memory.cmake
+                   VERBATIM)
+add_custom_target(dos_readme ALL DEPENDS ${dos_readme})
+add_dependencies(dos_readme dos_programs)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${dos_license} @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${dos_com_files} ${dos_readme} ${dos_license}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
@@ -179,7 +193,7 @@ function(add_dist_target target)
                       COMMAND ${CMAKE_COMMAND} -DSETTINGS=${dist_settings} "-DARTIFACTS=${ARGN}"
                               -P ${PROJECT_SOURCE_DIR}/cmake/make_dist.cmake
                       VERBATIM)
-    add_dependencies(${target} dos_programs)
+    add_dependencies(${target} dos_programs dos_readme)
 endfunction()
 
 add_dist_target(dos_zip dos_zip)

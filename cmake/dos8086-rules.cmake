@@ -16,7 +16,7 @@ set(CMAKE_CXX_COMPILE_OBJECT "<CMAKE_CXX_COMPILER> <DEFINES> <INCLUDES> <FLAGS> 
 # so the tests check the map, NAME.map beside NAME.COM, for the entry at 0100h. "eliminate" drops
 # the functions that nothing calls.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "option start=start_ option eliminate order clname PSP clname CODE segment BEGTEXT clname DATA clname BSS")
+    "option start=start_ option eliminate order clname PSP clname CODE segment BEGTEXT segment BEGTEXS clname DATA clname BSS")
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "library ${OPEN_WATCOM_ROOT}/lib286/dos/clibs.lib")
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_LINKER> option quiet format dos com name <TARGET> option map=<TARGET_BASE>.map <LINK_FLAGS> file {<OBJECTS>} <LINK_LIBRARIES>")

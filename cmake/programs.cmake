@@ -1,6 +1,7 @@
 # Build rules shared by the programs and the backends.
 
-# The stack that each .COM reserves below its .bss, checked at start-up by both real-mode backends.
+# The stack that each .COM reserves above its .bss, checked at start-up by both real-mode backends
+# and listed in README.TXT.
 # The programs' own calls and the interrupts taken on their stack use well under half of it (each
 # DOS test prints the depth it measured); the rest is a margin for what other DOS versions save
 # there and for BIOS handlers and resident programs that run on it. The DOS tests fail when the

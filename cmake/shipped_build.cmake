@@ -40,7 +40,7 @@ or later, and on an older processor it writes one line saying so and ends with c
     string(CONCAT DOS_PROCESSOR_ITEM
            "- Processor. This is the 386 build: the programs need a 386 or later. On\r\n"
            "  an older processor each one writes \"This program needs a 386 or later\r\n"
-           "  processor.\" and ends, having done nothing else.\r\n")
+           "  processor.\" on the screen and ends, having done nothing else.\r\n")
     set(cannot_run "too little memory, or a processor older than the 386")
 endif()
 # The manual pages' sentences, which troff fills; the note of README.TXT, wrapped for it, and of

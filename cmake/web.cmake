@@ -27,6 +27,6 @@ function(add_web_target)
                               -DREADME_TXT=${dos_readme} -DLICENSE_FILE=${PROJECT_SOURCE_DIR}/LICENSE
                               -P ${PROJECT_SOURCE_DIR}/cmake/make_web.cmake
                       VERBATIM)
-    add_dependencies(web dos_programs)
+    add_dependencies(web dos_programs dos_readme)
 endfunction()
 cmake_language(DEFER CALL add_web_target)

@@ -9,7 +9,6 @@ namespace {
 PROGRAM_CONSTANT uint8_t carriage_return = 0x0D;
 PROGRAM_CONSTANT uint8_t tab = 0x09;
 
-PROGRAM_CONSTANT uint8_t refusal_return_code = 1;
 // To standard error, so that it shows on the screen when the output goes to a file.
 PROGRAM_CONSTANT char refusal[] = "Invalid argument; try /?\r\n";
 
@@ -31,11 +30,9 @@ void answer_command_line(uint16_t psp_segment, const char* help) {
         }
         if (character != ' ' && character != tab) {
             if (pair == slash_help || pair == dash_help) {
-                dos::display_string(help);
-                dos::terminate_program();
+                dos::end_with_text(help);
             }
-            dos::write_handle(dos::standard_error, refusal, sizeof refusal - 1);
-            dos::end_program(refusal_return_code);
+            dos::end_with_error(refusal, sizeof refusal - 1);
         }
     }
 }

@@ -33,12 +33,9 @@ void write_asciz(dos::FarAddress text) {
 }
 
 void write_chars(dos::FarAddress text, uint16_t count) {
-    if (count == 0) {
-        return;
-    }
-    // The count is at most FFFFh, so the index stops at FFFFh and never wraps.
-    const uint16_t last = static_cast<uint16_t>(count - 1);
-    for (write_index = 0; write_index <= last; ++write_index) {
+    // The count is at most FFFFh, so the index stops at the count and never wraps; a count of 0
+    // writes nothing.
+    for (write_index = 0; write_index != count; ++write_index) {
         write_rendered_char(text_byte(text, write_index));
     }
 }

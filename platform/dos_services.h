@@ -141,6 +141,10 @@ uint16_t write_handle(uint16_t handle, const char* text, uint16_t count);
 PROGRAM_NORETURN void end_program(uint8_t return_code);
 // INT 20h: return code 0
 PROGRAM_NORETURN void terminate_program();
+// INT 21h/09h, then INT 20h: text up to its '$', and return code 0.
+PROGRAM_NORETURN void end_with_text(const char* text);
+// INT 21h/40h of count bytes to standard error, then INT 21h/4Ch with return code 1.
+PROGRAM_NORETURN void end_with_error(const char* text, uint16_t count);
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset);
 uint16_t peek_word(uint16_t segment, uint16_t offset);
@@ -158,10 +162,10 @@ template <typename T> FarAddress far_address_of(const T& object) {
 
 } // namespace dos
 
-// Defined by each program: its entry, called once the machine is ready. It ends the program
-// through end_program or terminate_program; should it return, the backend ends with code 0. A C
-// name, so that the start-ups' assembly can call it by the name it has in the source.
-extern "C" void program_entry();
+// Defined by each program: its entry, reached once the machine is ready. It ends the program
+// through one of the operations above and never returns, so the real-mode start-ups jump to it. A
+// C name, so that the start-ups' assembly can reach it by the name it has in the source.
+extern "C" PROGRAM_NORETURN void program_entry();
 // Defined by each program: its help, which /? writes, ending in '$', its lines in CR LF. Its first
 // line is its DOS name and the version; the lines after it and before its synopsis, the one that
 // holds "[/?]", say what the program does and leaves, and the Linux build's --help shows them too;

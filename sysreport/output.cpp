@@ -8,7 +8,6 @@ namespace {
 char output_block[output_block_size];
 uint16_t output_held;
 
-PROGRAM_CONSTANT uint8_t incomplete_return_code = 1;
 // To standard error, as standard output is where the bytes were lost.
 PROGRAM_CONSTANT char incomplete[] = "Disk full: the report is incomplete.\r\n";
 
@@ -19,8 +18,7 @@ void flush_output() {
     const uint16_t count = output_held;
     output_held = 0;
     if (count != 0 && dos::write_handle(dos::standard_output, output_block, count) != count) {
-        dos::write_handle(dos::standard_error, incomplete, sizeof incomplete - 1);
-        dos::end_program(incomplete_return_code);
+        dos::end_with_error(incomplete, sizeof incomplete - 1);
     }
 }
 

@@ -10,7 +10,7 @@ SECTIONS
         KEEP(*(.text.start))
         *(.text .text.*)
     }
-    .rodata : { *(.rodata .rodata.*) }
+    .rodata : { *(SORT_BY_ALIGNMENT(.rodata) SORT_BY_ALIGNMENT(.rodata.*)) }
     .data : { *(.data .data.*) }
 
     /* Start-up runs no constructors or destructors, so there must be none; kept from garbage

@@ -259,6 +259,18 @@ void end_program(uint8_t return_code) {
     __builtin_unreachable();
 }
 
+// INT 21h/AH=09h and INT 20h, in the start-up.
+void end_with_text(const char* text) {
+    asm volatile("jmp write_text_and_end" : : "d"(offset_of(text)));
+    __builtin_unreachable();
+}
+
+// INT 21h/AH=40h to standard error and INT 21h/AX=4C01h, in the start-up.
+void end_with_error(const char* text, uint16_t count) {
+    asm volatile("jmp write_refusal_and_end" : : "d"(offset_of(text)), "c"(count));
+    __builtin_unreachable();
+}
+
 // INT 20h
 void terminate_program() {
     asm volatile("int $0x20");

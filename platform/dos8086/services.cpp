@@ -214,4 +214,6 @@ void end_program(uint8_t return_code) { int21_end_program(return_code); }
 
 void terminate_program() { int20_terminate_program(); }
 
+// end_with_text and end_with_error are the start-up's own, in start.cpp.
+
 } // namespace dos

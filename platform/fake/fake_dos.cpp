@@ -131,7 +131,6 @@ Ending run_program() {
     program_end = &here;
     if (setjmp(here) == 0) {
         program_entry();
-        ending = {};
     }
     program_end = nullptr;
     return ending;

@@ -138,5 +138,4 @@ int main(int argc, char** argv) {
     host::install_standard_streams();
     host::boot(environ, invoked_as);
     program_entry();
-    host::shut_down(0);
 }

@@ -13,8 +13,8 @@
 
 // The two programs' entries, built under their own names for this test, with program_entry's C
 // linkage.
-extern "C" void comswap_entry();
-extern "C" void comrestore_entry();
+extern "C" [[noreturn]] void comswap_entry();
+extern "C" [[noreturn]] void comrestore_entry();
 extern "C" const char comswap_help[];
 extern "C" const char comrestore_help[];
 

@@ -152,6 +152,24 @@ def dos_readme(parsed):
     return text
 
 
+# A row of README.TXT's table of what each program needs: its name, then the bytes in all, of
+# its file, of its storage and of its stack.
+MEMORY_ROW = re.compile(rb"^    ([A-Z]+\.COM) +([0-9]+) +([0-9]+) +([0-9]+) +([0-9]+)$", re.MULTILINE)
+PSP_SIZE = 256
+
+
+def check_memory_table(parsed, text):
+    """README.TXT's memory table: a row for each program, whose file figure is the size of the
+    file shipped and whose total adds up, with the program segment prefix."""
+    rows = {match[1].decode(): [int(figure) for figure in match.groups()[1:]]
+            for match in MEMORY_ROW.finditer(text.replace(b"\r\n", b"\n"))}
+    for name in DOS_PROGRAMS:
+        total, file_size, storage, stack = rows.get(name, (0, -1, 0, 0))
+        if file_size != os.path.getsize(os.path.join(parsed.com_dir, name)) or \
+                total != PSP_SIZE + file_size + storage + stack:
+            fail(f"README.TXT's memory table has no right row for {name}: {rows}")
+
+
 def dos_files(parsed):
     """{8.3 name: bytes} of the files shipped to DOS users: the .COM files the build made, and
     the notes and licence."""
@@ -160,6 +178,7 @@ def dos_files(parsed):
         with open(os.path.join(parsed.com_dir, name), "rb") as file:
             files[name] = file.read()
     files["README.TXT"] = dos_readme(parsed)
+    check_memory_table(parsed, files["README.TXT"])
     files["LICENSE.TXT"] = dos_text(parsed, "LICENSE")
     return files
 

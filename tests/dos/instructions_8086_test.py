@@ -23,6 +23,8 @@ LATER_OPCODES.update({opcode: "PUSHA/POPA/BOUND/PUSH immediate/IMUL/INS/OUTS (18
 PREFIXES = {0xF0, 0xF2, 0xF3, 0x26, 0x2E, 0x36, 0x3E}
 # Open Watcom's segments of static initialisers.
 INITIALISER_SEGMENTS = ("XIB", "XI", "XIE", "YIB", "YI", "YIE")
+# The start-up's texts, which the link puts among the code, right after the start-up's own.
+TEXT_SEGMENTS = ("BEGTEXS",)
 LISTING_LINE = re.compile(r"^\s*([0-9a-f]+):\s+((?:[0-9a-f]{2} )+)\s*(.*)$")
 
 
@@ -52,7 +54,8 @@ def refusals(com_dir, name):
     for segment in INITIALISER_SEGMENTS:
         if segments.get(segment, ("", 0, 0))[2] != 0:
             found.append(f"a static constructor in segment {segment}, which no start-up runs")
-    code = [(start, size) for kind, start, size in segments.values() if kind == "CODE"]
+    code = [(start, size) for segment, (kind, start, size) in segments.items()
+            if kind == "CODE" and segment not in TEXT_SEGMENTS]
     if not code:
         found.append(f"{map_path} lists no code segment")
     for start, size in code:

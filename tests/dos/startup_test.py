@@ -3,12 +3,15 @@
 
 The 8086 build must reach program_entry on all three, with the direction flag clear and its
 .bss zeroed, from a machine where both were left dirty. The 386 build must, on an 8086 or 286,
-write one line saying that a 386 is needed and end with a non-zero code; on a 386 it must reach
-program_entry in the same way, with the upper half of ESP cleared as well.
+write one line to standard error saying that a 386 is needed and end with return code 1; on a 386
+it must reach program_entry in the same way, with the upper half of ESP cleared as well.
 
-On any of them, a memory block (its top at PSP:0002) or a stack pointer that leaves too little
-room for the image, its .bss and the stack below SP must end the program with one line saying so
-and return code 1, having written nothing past the end of the block."""
+On any of them, a stack that DOS put past the end of a smaller block must move to the top of the
+block; a memory block (its top at PSP:0002) or a stack pointer that leaves too little room for the
+image, its .bss and the stack below SP must end the program with one line on standard error saying
+so and return code 1, having written nothing past the end of the block. On DOS 1, which answers
+the version call with AL 0, each must write that it needs DOS 2 through 21h/09h, end through
+INT 20h and make no call that DOS 1 lacks."""
 
 import argparse
 import sys
@@ -32,8 +35,8 @@ def main():
     if failed:
         sys.exit(1)
     old = "ready" if arguments.build == "dos8086" else "refused"
-    print(f"start-up of {', '.join(arguments.programs)}: 8086 and 286 {old}, 386 ready, "
-          "too little memory refused")
+    print(f"start-up of {', '.join(arguments.programs)}: 8086 and 286 {old}, 386 ready, a stack "
+          "past the block moved into it, too little memory and DOS 1 refused")
 
 
 if __name__ == "__main__":

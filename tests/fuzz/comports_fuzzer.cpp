@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-extern "C" void comswap_entry();
-extern "C" void comrestore_entry();
+extern "C" [[noreturn]] void comswap_entry();
+extern "C" [[noreturn]] void comrestore_entry();
 extern "C" const char comswap_help[];
 extern "C" const char comrestore_help[];
 

@@ -16,7 +16,7 @@ from verdict import fail
 PROGRAM_FILES = tuple(PROGRAMS.values())
 # The resident helpers in 8086 code, which GCC alone assembles: every machine takes them from the
 # 386 tree's helpers (resident_dir).
-RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM", "MSDOS200.COM")
+RESIDENT_8086_FILES = ("PCDOS2.COM", "NODRIVE.COM", "MSDOS200.COM", "DOS1.COM")
 # The helpers that link the DOS calls of the build under test: each comes from that build's tree
 # (build_helper_dir).
 BUILD_HELPER_FILES = ("CARRY.COM",)

@@ -86,8 +86,9 @@ class Dos:
     # Whether a program that the shell starts after CTTY COM1 has COM1 as its standard input and
     # output.
     ctty_reaches_programs: bool
-    # Whether EXEC starts a .COM in a block that holds its file, however little room that leaves
-    # past it. A DOS that does not refuses such a block itself, for lack of memory.
+    # Whether EXEC starts a .COM in any block, however little room that leaves past the file, or
+    # even in one too small for the file, of which it then loads what fits. A DOS that does not
+    # refuses such a block itself, for lack of memory.
     starts_a_com_in_any_block: bool
 
 

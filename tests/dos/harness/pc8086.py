@@ -95,6 +95,8 @@ class Session(BootSession):
     def _boot(self, drive_a, output_disk, timeout):
         completed = self._emulate([self.emulator, self.bios, drive_a, output_disk], timeout,
                                   EMULATOR)
+        # What the boot wrote to the screen, standard error of the programs among it.
+        self.console = completed.stdout
         screen = completed.stdout[-600:].decode("ascii", errors="replace")
         if completed.returncode != 0:
             fail(f"{EMULATOR} exited with {completed.returncode}:\n"

@@ -1,6 +1,7 @@
 """The 386 build's refusal: its programs on an 8086 booting FreeDOS or Enhanced DR-DOS, in one
-boot. Each program must write its one-line refusal and end with return code 1; they run from
-the program drive, their output goes to the output drive.
+boot. Each program must write its one-line refusal to standard error, the screen, which this
+machine writes to its own output (session.console), and end with return code 1; they run from the
+program drive, their standard output goes to the output drive and stays empty.
 
 BDA.COM (the 8086 build's, as everything run here must be 8086 code) first puts in a COM table of
 03F8h/02F8h with no record, as the emulated BIOS lists no serial ports, and shows the four words
@@ -33,8 +34,9 @@ def run(session, folders, arguments):
 
     checks = Checks()
     for number, program in enumerate(programs, start=1):
-        checks.equal(f"{program}: output", session.read(f"O{number}.TXT"), REFUSAL)
+        checks.equal(f"{program}: standard output", session.read(f"O{number}.TXT"), b"")
         checks.equal(f"{program}: return code", session.read(f"C{number}.TXT"), b"one\r\n")
+    checks.equal("refusals on the screen", session.console.count(REFUSAL), len(programs))
     for number in range(len(programs) + 1):
         after = f"after {programs[number - 1]}" if number else "as put in"
         checks.equal(f"COM1, COM2, saved COM1, saved COM2 {after}",

@@ -53,7 +53,7 @@ FULL_DISK_SHORTFALL = 32
 # The programs a session needs on its drive (machine.open_session() leaves HOOK.COM out where
 # 386 code does not run).
 PROGRAMS = ["SYSREPRT.COM", "SYSPROBE.COM", "STACKUSE.COM", "SCREEN.COM", "HOOK.COM", "PCDOS2.COM",
-            "NODRIVE.COM", "MSDOS200.COM", "CARRY.COM"]
+            "NODRIVE.COM", "MSDOS200.COM", "CARRY.COM", "DOS1.COM", "COMSWAP.COM", "COMRESTR.COM"]
 
 
 class Step:
@@ -199,6 +199,44 @@ RESIDENT_ANSWERS = [
 ]
 
 
+# What each program writes on DOS 1, through 21h/09h, and all it writes there.
+NEEDS_DOS2 = b"This program needs DOS 2.0 or later.\r\n"
+DOS1_PROGRAMS = ("SYSREPRT", "COMSWAP", "COMRESTR")
+# What DOS1.COM's OFF writes when no program made a call DOS 1 lacks after its version answer.
+DOS1_DISARMED = b"DOS1 disarmed\r\nlacking calls 0000\r\n"
+
+
+class AsDos1:
+    """Each program under DOS1.COM, which answers the version call as DOS 1: the one line on
+    standard output, nothing on the screen, return code 0 from INT 20h, and no call that DOS 1
+    lacks after the answer, by the count that DOS1.COM's OFF writes."""
+
+    def __init__(self, program_drive, output_drive):
+        self.programs, self.output = program_drive, output_drive
+        self.screen = Screen(program_drive, output_drive)
+
+    def batch_lines(self):
+        programs, output = self.programs + "\\", self.output + "\\"
+        lines = [rf"{programs}DOS1 ON > NUL", self.screen.clear()]
+        for number, program in enumerate(DOS1_PROGRAMS):
+            lines += [rf"{programs}{program} < {programs}KEYS.TXT > {output}D1OUT{number}.TXT",
+                      *return_code_lines(rf"{output}D1CODE{number}.TXT", f"D1C{number}")]
+        return lines + [self.screen.capture("D1SCREEN.TXT"),
+                        rf"{programs}DOS1 OFF > {output}D1OFF.TXT"]
+
+    @staticmethod
+    def check(checks, session, label=""):
+        what = f"{label}as DOS 1: "
+        for number, program in enumerate(DOS1_PROGRAMS):
+            checks.equal(f"{what}{program}'s output", session.read(f"D1OUT{number}.TXT"),
+                         NEEDS_DOS2)
+            checks.equal(f"{what}{program}'s return code", session.read(f"D1CODE{number}.TXT"),
+                         b"zero\r\n")
+        Screen.check(checks, session, "D1SCREEN.TXT", b"", what + "nothing else")
+        checks.equal(f"{what}calls DOS 1 lacks after its answer", session.read("D1OFF.TXT"),
+                     DOS1_DISARMED)
+
+
 class ResidentAnswers(Step):
     """Probe and report again under each helper of RESIDENT_ANSWERS, armed for the two alone; the
     whole report checked against the probe, which saw the helper's answers. Last in its session
@@ -220,7 +258,7 @@ class ResidentAnswers(Step):
                   if answer.leaves_carry else []),
                 rf"{programs}{answer.helper} OFF > NUL",
             ]
-        return lines
+        return lines + AsDos1(self.programs, self.output).batch_lines()
 
     @staticmethod
     def check(checks, session, first_probe, label=""):
@@ -244,6 +282,7 @@ class ResidentAnswers(Step):
             check_report(checks, probe, session.read(f"{answer.tag}REP.TXT"),
                          len(expected_report.PAGES), what,
                          clock_step_back=session.machine.clock_step_back)
+        AsDos1.check(checks, session, label)
 
 
 def left_on_line(session, name="LINELEFT.TXT"):
@@ -332,7 +371,7 @@ def one_run(session, folders, pages, hooked):
     session.close()
     with_hook = " with the INT 21h hook armed" if hooked else ""
     on_line = ", on COM1 as a console and to a COM1 with nothing behind it" if with_line else ""
-    old_doses = "" if hooked else ", and as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00"
+    old_doses = "" if hooked else ", and as PC DOS 2.10, with an invalid drive, as MS-DOS 2.00 and as DOS 1"
     checks.finish(f"sysreport matches the probe's answers on {pages} page(s){with_hook}{on_line}"
                   f"{old_doses}")
 
@@ -404,8 +443,8 @@ def boot_runs(session, folders):
             first = probe, len(session.read("REPORT.TXT"))
     session.close()
     checks.finish(f"sysreport matches the probe's answers on {session.name} in {len(boots)} boots, "
-                  "as PC DOS 2.10, with an invalid drive and as MS-DOS 2.00 too, and says on the "
-                  "screen that a full disk lost its end")
+                  "as PC DOS 2.10, with an invalid drive, as MS-DOS 2.00 and as DOS 1 too, and says "
+                  "on the screen that a full disk lost its end")
 
 
 def first_boot_steps(session, folders):

@@ -40,8 +40,15 @@ JUMPS = {
 }
 
 
+# What the start-up writes on DOS 1, through 21h/09h, before it ends through INT 20h.
+NEEDS_DOS2 = b"This program needs DOS 2.0 or later.\r\n"
+# DOS 1 knows the functions up to 2Eh only.
+LAST_DOS1_FUNCTION = 0x2E
+
+
 class Machine:
-    def __init__(self, image, processor, top=FULL_SEGMENT_TOP, sp=0xFFFE):
+    def __init__(self, image, processor, top=FULL_SEGMENT_TOP, sp=0xFFFE, dos_major=3,
+                 program_entry=None):
         self.memory = bytearray([DIRTY]) * 0x10000
         self.memory[LOAD_OFFSET:LOAD_OFFSET + len(image)] = image
         self.memory[2:4] = top.to_bytes(2, "little")
@@ -56,15 +63,27 @@ class Machine:
         self.registers[SP] = 0xDEAD0000 | sp
         self.flags = self.popf_rule(0x0202 | DF)
         self.ip = LOAD_OFFSET
+        self.dos_major = dos_major
         self.output = b""
+        self.error_output = b""
         self.return_code = None
+        self.ended_by_int20 = False
+        self.version_asked = False
+        # Calls that DOS 1 lacks, made after it answered the version as DOS 1.
+        self.calls_dos1_lacks = 0
         self.called = None
+        # A jump there reaches the program as a call does.
+        self.program_entry = program_entry
 
     def reg16(self, index):
         return self.registers[index] & 0xFFFF
 
     def set16(self, index, value):
         self.registers[index] = (self.registers[index] & 0xFFFF0000) | (value & 0xFFFF)
+
+    def reg8(self, index):
+        # AL, CL, DL, BL, AH, CH, DH, BH
+        return self.registers[index & 3] >> (8 if index >= 4 else 0) & 0xFF
 
     def set8(self, index, value):
         # AL, CL, DL, BL, AH, CH, DH, BH
@@ -104,9 +123,9 @@ class Machine:
     def set_flag(self, flag, condition):
         self.flags = (self.flags | flag) if condition else (self.flags & ~flag)
 
-    def set_logic_flags(self, result):
-        self.set_flag(ZF, result & 0xFFFF == 0)
-        self.set_flag(SF, result & 0x8000)
+    def set_logic_flags(self, result, sign=0x8000):
+        self.set_flag(ZF, result & (sign * 2 - 1) == 0)
+        self.set_flag(SF, result & sign)
         self.set_flag(CF, False)
         self.set_flag(OF, False)
 
@@ -146,17 +165,39 @@ class Machine:
 
     def interrupt(self, number):
         ah = self.reg16(AX) >> 8
-        if number != 0x21 or ah not in (0x09, 0x4C):
+        dos1_lacks = self.dos_major == 1 and ah > LAST_DOS1_FUNCTION
+        if number != 0x20 and (number != 0x21 or ah not in (0x09, 0x30, 0x40, 0x4C)):
             raise Unemulated(f"INT {number:02X}h with AH={ah:02X}h")
         # The interrupt's own frame lands on the program's stack.
         for value in (self.flags, PSP_SEGMENT, self.ip):
             self.push(value)
         self.set16(SP, self.reg16(SP) + 6)
-        if ah == 0x4C:
-            self.return_code = self.reg16(AX) & 0xFF
+        if number == 0x20:
+            self.return_code = 0
+            self.ended_by_int20 = True
             return
-        end = self.memory.index(b"$", self.reg16(DX))
-        self.output += bytes(self.memory[self.reg16(DX):end])
+        if self.version_asked and dos1_lacks:
+            self.calls_dos1_lacks += 1
+        if ah == 0x30:
+            self.version_asked = True
+            # DOS 1 answers a function it lacks with AL 0; DOS 2 and later give the version.
+            self.set8(0, 0 if self.dos_major == 1 else self.dos_major)
+            if self.dos_major > 1:
+                self.set16(BX, 0xFF00)
+                self.set16(CX, 0x5A5A)
+        elif dos1_lacks:
+            self.set8(0, 0)
+        elif ah == 0x4C:
+            self.return_code = self.reg16(AX) & 0xFF
+        elif ah == 0x40:
+            text = bytes(self.memory[self.reg16(DX):self.reg16(DX) + self.reg16(CX)])
+            if self.reg16(BX) != 2:
+                raise Unemulated(f"INT 21h/40h to handle {self.reg16(BX)}")
+            self.error_output += text
+            self.set16(AX, len(text))
+        else:
+            end = self.memory.index(b"$", self.reg16(DX))
+            self.output += bytes(self.memory[self.reg16(DX):end])
 
     def step_386(self, at):
         if self.processor != "386":
@@ -211,6 +252,9 @@ class Machine:
             if operation != 7:
                 raise Unemulated(f"81h /{operation} at {at:04X}h")
             self.arithmetic(self.reg16(destination), self.word(), True)
+        elif opcode == 0x39:
+            source, destination = self.register_pair()
+            self.arithmetic(self.reg16(destination), self.reg16(source), True)
         elif opcode == 0x3B:
             destination, source, offset = self.modrm()
             operand = self.reg16(source) if offset is None else self.read16(offset)
@@ -219,6 +263,29 @@ class Machine:
             source, destination = self.register_pair()
             a, b = self.reg16(destination), self.reg16(source)
             self.set16(destination, self.arithmetic(a, b, opcode == 0x29))
+        elif opcode == 0x19:
+            source, destination = self.register_pair()
+            if source != destination:
+                raise Unemulated(f"SBB of two registers at {at:04X}h")
+            # SBB r, r: 0 or FFFFh by the carry, which it keeps.
+            carry = self.flags & CF
+            self.set16(destination, 0xFFFF if carry else 0)
+            self.set_logic_flags(0xFFFF if carry else 0)
+            self.set_flag(CF, carry)
+        elif 0x40 <= opcode <= 0x47:
+            # INC leaves CF as it was.
+            carry = self.flags & CF
+            self.set16(opcode - 0x40, self.arithmetic(self.reg16(opcode - 0x40), 1, False))
+            self.set_flag(CF, carry)
+        elif opcode == 0x84:
+            source, destination = self.register_pair()
+            self.set_logic_flags(self.reg8(source) & self.reg8(destination), 0x80)
+        elif 0x91 <= opcode <= 0x97:
+            other = self.reg16(opcode - 0x90)
+            self.set16(opcode - 0x90, ax)
+            self.set16(AX, other)
+        elif opcode == 0xA1:
+            self.set16(AX, self.read16(self.word()))
         elif opcode in (0x03, 0x2B):
             destination, source = self.register_pair()
             a, b = self.reg16(destination), self.reg16(source)
@@ -236,14 +303,17 @@ class Machine:
             self.set_logic_flags(0)
         elif opcode == 0xD3:
             operation, destination = self.register_pair()
-            if operation != 5:
+            if operation not in (4, 5):
                 raise Unemulated(f"D3h /{operation} at {at:04X}h")
             count = self.reg16(CX) & 0xFF
-            self.set16(destination, self.reg16(destination) >> count)
+            value = self.reg16(destination)
+            self.set16(destination, value << count if operation == 4 else value >> count)
         elif opcode in JUMPS:
             self.jump_if(JUMPS[opcode](self.flags))
         elif opcode == 0xEB:
             self.jump_if(True)
+        elif opcode == 0xE9:
+            self.ip = (self.ip + 2 + self.word()) & 0xFFFF
         elif opcode == 0xE8:
             self.called = (self.ip + 2 + self.word()) & 0xFFFF
         elif 0xB0 <= opcode <= 0xB7:
@@ -277,6 +347,8 @@ class Machine:
     def run(self, limit=10000):
         """Runs until the program ends or calls into C++."""
         for _ in range(limit):
+            if self.ip == self.program_entry:
+                self.called = self.ip
             if self.return_code is not None or self.called is not None:
                 return
             self.step()
@@ -284,64 +356,94 @@ class Machine:
 
 
 def cases(layout, build):
-    """(what, processor, top of memory at PSP:0002, SP, expected outcome)."""
+    """(what, processor, top of memory at PSP:0002, SP, DOS major version, expected outcome,
+    the stack pointer program_entry gets when ready)."""
     need = layout.bss_end + layout.stack_reserve
     fitting_top = PSP_SEGMENT + ((need - 1) >> 4) + 1
+    fitting_end = (fitting_top - PSP_SEGMENT) * 16
     half_top = PSP_SEGMENT + (need >> 5)
+    # DOSBox's block of 61 KB with the stack at the top of the segment.
+    dosbox_top = PSP_SEGMENT + 0xF40
     old_processors = "ready" if build == "dos8086" else "needs 386"
     return [
-        ("8086", "8086", FULL_SEGMENT_TOP, 0xFFFE, old_processors),
-        ("286", "286", FULL_SEGMENT_TOP, 0xFFFE, old_processors),
-        ("386", "386", FULL_SEGMENT_TOP, 0xFFFE, "ready"),
-        ("386 with SP 0", "386", FULL_SEGMENT_TOP, 0x0000, "ready"),
-        ("386 in a block that just fits", "386", fitting_top, need, "ready"),
-        ("386 with SP 2 bytes too low", "386", fitting_top, need - 2, "not enough memory"),
-        ("386 in a block a paragraph too small", "386", fitting_top - 1, need, "not enough memory"),
-        ("386 in half the block it needs, SP at FFFEh", "386", half_top, 0xFFFE,
-         "not enough memory"),
-        ("8086 in half the block it needs", "8086", half_top, (half_top - PSP_SEGMENT) * 16 - 2,
-         "not enough memory"),
+        ("8086", "8086", FULL_SEGMENT_TOP, 0xFFFE, 3, old_processors, 0xFFFE),
+        ("286", "286", FULL_SEGMENT_TOP, 0xFFFE, 3, old_processors, 0xFFFE),
+        ("386", "386", FULL_SEGMENT_TOP, 0xFFFE, 3, "ready", 0xFFFE),
+        ("386 with SP 0", "386", FULL_SEGMENT_TOP, 0x0000, 3, "ready", 0x0000),
+        ("386 with SP 0 in a block of 61 KB", "386", dosbox_top, 0x0000, 3, "ready", 0xF400),
+        ("386 with SP FFFEh in a block of 61 KB", "386", dosbox_top, 0xFFFE, 3, "ready", 0xF400),
+        ("8086 with SP FFFEh in a block of 61 KB", "8086", dosbox_top, 0xFFFE, 3, old_processors,
+         0xF400),
+        ("386 in a block that just fits", "386", fitting_top, need, 3, "ready", need),
+        ("386 with SP FFFEh in a block that just fits", "386", fitting_top, 0xFFFE, 3, "ready",
+         fitting_end),
+        ("386 with SP 2 bytes too low", "386", fitting_top, need - 2, 3, "not enough memory", None),
+        ("386 in a block a paragraph too small", "386", fitting_top - 1, need, 3,
+         "not enough memory", None),
+        ("386 with SP FFFEh in a block a paragraph too small", "386", fitting_top - 1, 0xFFFE, 3,
+         "not enough memory", None),
+        ("386 in half the block it needs, SP at FFFEh", "386", half_top, 0xFFFE, 3,
+         "not enough memory", None),
+        # The processor refusal comes before the memory refusal.
+        ("8086 in half the block it needs", "8086", half_top, (half_top - PSP_SEGMENT) * 16 - 2, 3,
+         "not enough memory" if build == "dos8086" else "needs 386", None),
+        ("386 on DOS 1", "386", FULL_SEGMENT_TOP, 0xFFFE, 1, "needs DOS 2", None),
+        ("8086 on DOS 1", "8086", FULL_SEGMENT_TOP, 0xFFFE, 1, "needs DOS 2", None),
+        ("8086 on DOS 1 in half the block it needs", "8086", half_top, 0xFFFE, 1, "needs DOS 2",
+         None),
     ]
 
 
-def check_case(image, layout, build, processor, top, sp, outcome):
-    machine = Machine(image, processor, top, sp)
+def check_case(image, layout, build, processor, top, sp, dos_major, outcome, ready_sp):
+    machine = Machine(image, processor, top, sp, dos_major, layout.program_entry)
     try:
         machine.run()
     except Unemulated as error:
         return [str(error)]
     bss_start, bss_end = layout.bss_start, layout.bss_end
-    text = machine.output
+    text, errors = machine.output, machine.error_output
     expectations = [
         (not machine.outside_writes,
          f"nothing is written past the block, not at {sorted(machine.outside_writes)[:4]}"),
         (machine.memory[LOAD_OFFSET:machine.image_end] == image, "the image is left as loaded"),
+        (machine.version_asked, "the start-up asks DOS for its version"),
     ]
     if outcome == "ready":
         # The 8086 build keeps to 16-bit registers and leaves ESP's upper half as it found it.
         stack = machine.registers[SP] if build == "dos386" else machine.reg16(SP)
         expectations += [
-            (machine.called == layout.program_entry, "program_entry is called"),
-            (text == b"" and machine.return_code is None, "nothing is written first"),
-            (stack == sp, f"the stack pointer is {sp:08X}h, not {stack:08X}h"),
+            (machine.called == layout.program_entry, "program_entry is reached"),
+            (text == errors == b"" and machine.return_code is None, "nothing is written first"),
+            (stack == ready_sp, f"the stack pointer is {ready_sp:08X}h, not {stack:08X}h"),
             (not machine.flags & DF, "the direction flag is clear"),
             (all(b == 0 for b in machine.memory[bss_start:bss_end]), ".bss is all zero"),
             (machine.memory[bss_end] == DIRTY, "nothing past .bss is written"),
         ]
+        return [f"expected that {what}" for ok, what in expectations if not ok]
+    expectations += [
+        (machine.called is None, "it does not go on into the program"),
+        (all(b == DIRTY for b in machine.memory[bss_start:bss_end]), ".bss is untouched"),
+    ]
+    if outcome == "needs DOS 2":
+        expectations += [
+            (text == NEEDS_DOS2 and errors == b"",
+             f"{NEEDS_DOS2!r} is written through 21h/09h alone, not {text!r} and {errors!r}"),
+            (machine.ended_by_int20, "it ends through INT 20h"),
+            (machine.calls_dos1_lacks == 0,
+             f"it makes no call DOS 1 lacks, not {machine.calls_dos1_lacks}"),
+        ]
+    elif outcome == "needs 386":
+        expectations += [
+            (errors.endswith(b"\r\n") and errors.count(b"\n") == 1 and b"386" in errors
+             and text == b"", f"one line naming the 386 goes to standard error, not {errors!r}"),
+            (machine.return_code == 1, f"the return code is 1, not {machine.return_code}"),
+        ]
     else:
-        expectations.append((machine.called is None, "it does not go on into the program"))
-        if outcome == "needs 386":
-            expectations += [
-                (text.endswith(b"\r\n") and text.count(b"\n") == 1 and b"386" in text,
-                 f"one line naming the 386 is written, not {text!r}"),
-                (bool(machine.return_code), f"the return code is not 0: {machine.return_code}"),
-            ]
-        else:
-            expectations += [
-                (text == NOT_ENOUGH_MEMORY, f"{NOT_ENOUGH_MEMORY!r} is written, not {text!r}"),
-                (machine.return_code == 1, f"the return code is 1, not {machine.return_code}"),
-                (all(b == DIRTY for b in machine.memory[bss_start:bss_end]), ".bss is untouched"),
-            ]
+        expectations += [
+            (errors == NOT_ENOUGH_MEMORY and text == b"",
+             f"{NOT_ENOUGH_MEMORY!r} goes to standard error, not {errors!r} and {text!r}"),
+            (machine.return_code == 1, f"the return code is 1, not {machine.return_code}"),
+        ]
     return [f"expected that {what}" for ok, what in expectations if not ok]
 
 
@@ -350,7 +452,6 @@ def check(folders, build, name):
         image = file.read()
     layout = folders.layout(name)
     failures = []
-    for what, processor, top, sp, outcome in cases(layout, build):
-        failures += [f"{what}: {failure}"
-                     for failure in check_case(image, layout, build, processor, top, sp, outcome)]
+    for what, *case in cases(layout, build):
+        failures += [f"{what}: {failure}" for failure in check_case(image, layout, build, *case)]
     return failures

@@ -4,4 +4,4 @@
 set(PC8086_HELPERS SYSPROBE BDA STACKUSE SCREEN)
 # The resident helpers in 8086 code that GCC alone assembles: the 8086 machine takes them from the
 # 386 tree.
-set(RESIDENT_8086_HELPERS PCDOS2 NODRIVE MSDOS200)
+set(RESIDENT_8086_HELPERS PCDOS2 NODRIVE MSDOS200 DOS1)

@@ -10,10 +10,11 @@
 // handler answers BX = "OK".
 //
 // A helper is one asm() of RESIDENT_8086_START, its own code from the label answer, reached with
-// the helper armed and the caller's registers and flags as they came, then RESIDENT_8086_INSTALL;
-// RESIDENT_8086_COPY_TO_CALLER writes a record of its own where the caller asked.
-// Its code ends each call with IRET, or passes it on with "jmp pass_on". GCC assembles it all, held
-// to the 8086's instructions.
+// the helper armed and the caller's registers and flags as they came, then RESIDENT_8086_INSTALL.
+// RESIDENT_8086_COPY_TO_CALLER writes a record of its own where the caller asked. Its code ends
+// each call with IRET, or passes it on with "jmp pass_on". A helper that defines
+// report_after_call has it called after the message of ON or OFF when it was resident. GCC
+// assembles it all, held to the 8086's instructions.
 #pragma once
 
 #define RESIDENT_8086_START(private_function)                                                      \
@@ -101,6 +102,9 @@
     ".Lsay:\n"                                                                                     \
     "    mov $0x09, %ah\n"                                                                         \
     "    int $0x21\n"                                                                              \
+    ".ifdef report_after_call\n"                                                                   \
+    "    call report_after_call\n"                                                                 \
+    ".endif\n"                                                                                     \
     "    mov $0x4C00, %ax\n"                                                                       \
     "    int $0x21\n"                                                                              \
     ".Lnot_resident:\n"                                                                            \

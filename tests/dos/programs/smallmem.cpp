@@ -3,8 +3,9 @@
 //   SMALLMEM NNNN PATH   NNNN: paragraphs, hexadecimal; PATH: the program, e.g. A:\SYSREPRT.COM
 //
 // It keeps 64 KiB for itself, takes a block of NNNN paragraphs and then all other free memory,
-// fills the start of that second block with A5h and frees the first, so that DOS starts the
-// program (its environment copy included) in the first block, right below the second. Then it
+// fills the first block and the start of the second with A5h and frees the first, so that DOS
+// starts the program (its environment copy included) in the first block, right below the second,
+// and the program finds A5h past its file. Then it
 // writes one line, "gap GGGG hog HHHH code CC after intact" (or "damaged" when the program wrote
 // past its block into the second block or its memory control block), or a line saying what went
 // wrong. The program's own output goes before it, to the same standard output.
@@ -128,6 +129,11 @@ void helper_main() {
     }
     for (uint16_t i = 0; i < painted; ++i) {
         poke(hog.ax, i, fill);
+    }
+    for (uint16_t paragraph = 0; paragraph < gap_size; ++paragraph) {
+        for (uint16_t i = 0; i < 16; ++i) {
+            poke(static_cast<uint16_t>(gap.ax + paragraph), i, fill);
+        }
     }
     es_bx_call(0x4900, gap.ax, 0);
 
