@@ -347,9 +347,10 @@ class Machine:
     def run(self, limit=10000):
         """Runs until the program ends or calls into C++."""
         for _ in range(limit):
+            if self.return_code is not None or self.called is not None:
+                return
             if self.ip == self.program_entry:
                 self.called = self.ip
-            if self.return_code is not None or self.called is not None:
                 return
             self.step()
         raise Unemulated("start-up does not finish")
