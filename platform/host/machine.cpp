@@ -49,6 +49,9 @@ void set_bios_data_area() {
     // The rows of the screen less one, as a VGA BIOS keeps them; a byte holds at most 256 rows.
     machine_memory.write_byte(dos::bios_data_segment, dos::bios_screen_rows_less_one,
                               static_cast<uint8_t>(std::min(host::screen_rows(), 256u) - 1));
+    // The columns of the screen, as every PC BIOS keeps them; the report counts its rows by them.
+    machine_memory.write_word(dos::bios_data_segment, dos::bios_screen_columns,
+                              static_cast<uint16_t>(std::min(host::screen_columns(), 0xFFFFu)));
 }
 
 uint16_t paragraphs(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }

@@ -274,13 +274,27 @@ void flush_standard_output() {
     }
 }
 
-unsigned screen_rows() {
+namespace {
+
+// The terminal's size, or all zeros where standard output is no terminal or does not tell.
+struct winsize terminal_size() {
     struct winsize size {};
-    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
-        size.ws_row == 0) {
-        return 25;
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return {};
     }
-    return size.ws_row;
+    return size;
+}
+
+} // namespace
+
+unsigned screen_rows() {
+    const unsigned short rows = terminal_size().ws_row;
+    return rows == 0 ? 25 : rows;
+}
+
+unsigned screen_columns() {
+    const unsigned short columns = terminal_size().ws_col;
+    return columns == 0 ? 80 : columns;
 }
 
 void install_standard_streams() {

@@ -13,5 +13,7 @@ void flush_standard_output();
 // The rows of the terminal that standard output is, for the BIOS's row count; 25 where it is no
 // terminal or does not tell.
 unsigned screen_rows();
+// Its columns, for the BIOS's column count; 80 where it is no terminal or does not tell.
+unsigned screen_columns();
 
 } // namespace host

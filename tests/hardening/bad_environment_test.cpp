@@ -172,6 +172,48 @@ TEST(BadStandardInput, ClearTakesTheTerminalsRows) {
     }
 }
 
+// The rows that text takes on a teletype screen of columns columns: a TAB moves to the next
+// multiple of 8, and a line that fills its last row wraps before its line end.
+size_t teletype_rows(const std::string& text, size_t columns) {
+    size_t rows = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        size_t column = 0;
+        for (char c : line) {
+            column = c == '\t' ? (column / 8 + 1) * 8 : c == '\r' ? column : column + 1;
+        }
+        rows += column / columns + 1;
+    }
+    return rows;
+}
+
+// On a terminal of 40 columns a line of the report may take two rows. The machine's BIOS data area
+// tells the report the columns, so the first screenful still starts on the top row and ends with
+// the prompt on the last.
+TEST(BadStandardInput, NarrowTerminalPausesWhenItsRowsAreFull) {
+    constexpr unsigned short rows = 25;
+    constexpr unsigned short columns = 40;
+    std::vector<std::string> environment = {"LANG=C"};
+    for (int i = 0; i < 30; ++i) {
+        environment.push_back("LONG_LIST_" + std::to_string(i) + "=" + std::string(30, 'x'));
+    }
+    // Every full screen pauses too, so there are more pauses than pages.
+    const std::vector<std::string> keys(16, "k");
+    const hardening::TerminalRun run = hardening::run_on_terminal(
+        SYSREPORT_PATH, environment, prompt, keys, std::nullopt, rows, columns);
+    ASSERT_FALSE(run.timed_out) << run.screen;
+    const ProcessResult result = as_result(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const size_t first_prompt = result.out.find(prompt);
+    ASSERT_NE(first_prompt, std::string::npos);
+    const size_t start = result.out.rfind("Program Started : ", first_prompt);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(
+        teletype_rows(result.out.substr(start, first_prompt + prompt.size() - start), columns),
+        rows)
+        << result.out.substr(start, first_prompt - start);
+}
+
 // A page longer than the terminal pauses once the screen is full, with its first line on the top
 // row and the prompt on the last. After the key the page goes on under the prompt, with no clear,
 // and ends with its own pause.

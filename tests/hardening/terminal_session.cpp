@@ -41,14 +41,15 @@ bool same_line_discipline(const struct termios& a, const struct termios& b) {
 
 TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
                             const std::string& prompt, const std::vector<std::string>& keys,
-                            const std::optional<std::string>& input_path, unsigned short rows) {
+                            const std::optional<std::string>& input_path, unsigned short rows,
+                            unsigned short columns) {
     TerminalRun run;
     int master = -1;
     int slave = -1;
     int err_pipe[2];
     struct winsize size {};
     size.ws_row = rows;
-    size.ws_col = rows == 0 ? 0 : 80;
+    size.ws_col = rows == 0 ? 0 : columns;
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe(err_pipe) != 0) {
         run.timed_out = true;
         return run;

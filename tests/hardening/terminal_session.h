@@ -20,12 +20,12 @@ struct TerminalRun {
 };
 
 // Standard input is the terminal unless input_path names a file to read instead; an empty one
-// leaves standard input closed. A terminal of rows rows, or of no size the program can read when
-// rows is 0.
+// leaves standard input closed. A terminal of rows rows and columns columns, or of no size the
+// program can read when rows is 0.
 TerminalRun run_on_terminal(const std::string& path, const std::vector<std::string>& environment,
                             const std::string& prompt, const std::vector<std::string>& keys,
                             const std::optional<std::string>& input_path = std::nullopt,
-                            unsigned short rows = 0);
+                            unsigned short rows = 0, unsigned short columns = 80);
 
 // The settings a program must put back: line editing, echo, signals and input mapping.
 bool same_line_discipline(const struct termios& a, const struct termios& b);
