@@ -100,8 +100,8 @@ void report_disk_statistics() {
 
 uint32_t product(uint16_t left, uint16_t right) { return static_cast<uint32_t>(left) * right; }
 
-// A 32-bit cluster times a 16-bit count, as two 16 by 16 bit products added a word apart: what a
-// 16-bit processor multiplies in one instruction each.
+// A 32-bit cluster times a 16-bit count, as two 16-by-16-bit products, the second added one word
+// higher. A 16-bit processor multiplies each of them in one instruction.
 void multiply(WideValue& total, uint32_t cluster_bytes, uint16_t count) {
     const uint32_t low_product = product(static_cast<uint16_t>(cluster_bytes), count);
     const uint32_t high_product = product(static_cast<uint16_t>(cluster_bytes >> 16), count);

@@ -1,6 +1,6 @@
-// The DOS calls behind dos_services.h, one function a call. A .COM runs with CS = DS = ES = SS,
-// so the program's pointers are offsets in DS; GCC's 16-bit code relies on ES = DS as well, and
-// every call that hands back a segment in ES restores it.
+// The DOS calls behind dos_services.h, one function for each call. A .COM runs with
+// CS = DS = ES = SS, so the program's pointers are offsets in DS. GCC's 16-bit code relies on
+// ES = DS as well, so every call that hands back a segment in ES restores it.
 #include "dos_services.h"
 
 // INT 21h for every call that returns: the 16-bit registers as DOS hands them back, the upper

@@ -1,7 +1,7 @@
-// The DOS calls behind dos_services.h, one function a call, each an INT 21h with the registers
-// it takes and changes spelt out, so the compiler keeps nothing of its own in them. A .COM runs
-// with CS = DS = SS, so the program's pointers are offsets in DS. Open Watcom takes a #pragma aux
-// only at global scope; each is wrapped by the function of the same call in namespace dos.
+// The DOS calls behind dos_services.h, one function for each call. Each is an INT 21h with the
+// registers it takes and changes spelt out, so the compiler keeps nothing of its own in them.
+// A .COM runs with CS = DS = SS, so the program's pointers are offsets in DS. Open Watcom takes a
+// #pragma aux only at global scope, so the function of the same call in namespace dos wraps each.
 #include "dos_services.h"
 
 #include <stddef.h>

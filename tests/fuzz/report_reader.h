@@ -25,7 +25,8 @@ class ReportReader {
     void text(const std::string& expected) { chars(expected); }
     // The stream must go on with one of these; gives its place in the list.
     size_t text_one_of(std::initializer_list<std::string> choices);
-    // Line ends that clear the screen: no page's lines, and the screen counts as clear after them.
+    // Line ends that clear the screen. They belong to no page, and the screen counts as clear
+    // after them.
     void clear(const std::string& line_ends);
     // The screen counts as clear from here on, as it does for the prompt of a page's own pause.
     void lines_on_screen_reset() { row_ = 0; }
