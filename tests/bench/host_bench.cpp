@@ -168,9 +168,9 @@ bool bench_system_calls(const std::string& sysreport, const std::string& strace)
     unlink(summary);
     const long writes = calls_of(table.str(), "write");
     const long total = calls_of(table.str(), "total");
-    std::printf("system calls of one report: %ld in all, %ld write (goal <= %ld, one per page): %s\n",
-                total, writes, writes_goal,
-                writes >= 0 && writes <= writes_goal ? "met" : "NOT met");
+    std::printf(
+        "system calls of one report: %ld in all, %ld write (goal <= %ld, one per page): %s\n",
+        total, writes, writes_goal, writes >= 0 && writes <= writes_goal ? "met" : "NOT met");
     return writes >= 0;
 }
 
