@@ -28,7 +28,8 @@ void helper_main() {
     const uint16_t columns = bios_word(columns_field);
     const uint16_t start = bios_word(page_start_field);
     const uint8_t rows_less_one = peek(bios_data, rows_field);
-    const uint16_t rows = rows_less_one == 0 ? usual_rows : static_cast<uint16_t>(rows_less_one + 1);
+    const uint16_t rows =
+        rows_less_one == 0 ? usual_rows : static_cast<uint16_t>(rows_less_one + 1);
     for (uint16_t row = 0; row < rows; ++row) {
         const uint16_t row_start = static_cast<uint16_t>(start + row * columns * 2);
         uint16_t length = columns;
