@@ -523,7 +523,7 @@ void pause(ReportReader& report, const Handles& handles, Keys& keys) {
 
 // The BIOS's rows first, then each environment byte once, in order; nothing else is peeked a byte
 // at a time. A report cut short may have read fewer.
-void check_byte_reads(ReportReader& report, const fake::Scenario& scenario, const Handles& handles,
+void check_byte_reads(ReportReader& report, const fake::Scenario& scenario,
                       const Listing& environment) {
     std::vector<std::pair<uint32_t, uint32_t>> expected;
     expected.emplace_back(bios_data_segment, screen_rows_field);
@@ -584,7 +584,7 @@ void check_report(const fake::Scenario& scenario, const fake::Ending& ending) {
     } else {
         report.end(fake::Call::terminate_program, 0);
     }
-    check_byte_reads(report, scenario, handles, environment);
+    check_byte_reads(report, scenario, environment);
 }
 
 } // namespace
