@@ -8,17 +8,18 @@
 namespace sysreport {
 namespace {
 
-PROGRAM_CONSTANT uint8_t usual_screen_columns = 80;
+PROGRAM_CONSTANT uint16_t usual_screen_columns = 80;
 // The fewest columns of a text mode.
 PROGRAM_CONSTANT uint16_t fewest_screen_columns = 40;
 PROGRAM_CONSTANT uint8_t tab_stop_less_one = 7;
 
 PauseDecision decision;
-uint8_t screen_columns;
+uint16_t screen_columns;
 // Where the BIOS teletype has put the cursor since the top line of the screen. A line end written
 // with the cursor on the last row would scroll that line, or the last prompt, off the top.
 uint8_t cursor_row;
-uint8_t cursor_column;
+// A word, as a TAB near the end of a row of 255 columns moves it past 255.
+uint16_t cursor_column;
 
 PROGRAM_CONSTANT char pause_prompt[] = "Press any key to continue.....";
 
@@ -30,10 +31,9 @@ uint16_t device_info(uint16_t handle, uint16_t unknown) {
 
 // The BIOS keeps the columns of the text mode as a word; a word of 0, or of no text mode, stands
 // for the usual 80.
-uint8_t bios_screen_columns() {
+uint16_t bios_screen_columns() {
     const uint16_t columns = dos::peek_word(dos::bios_data_segment, dos::bios_screen_columns);
-    return columns >= fewest_screen_columns && columns <= 0xFF ? static_cast<uint8_t>(columns)
-                                                               : usual_screen_columns;
+    return columns >= fewest_screen_columns && columns <= 0xFF ? columns : usual_screen_columns;
 }
 
 // The cursor moves as DOS and the BIOS teletype move it: a CR to the row's start, an LF to the next
@@ -45,10 +45,10 @@ void move_cursor(uint8_t character) {
     } else if (character == '\n') {
         ++cursor_row;
     } else {
-        cursor_column = static_cast<uint8_t>(
+        cursor_column = static_cast<uint16_t>(
             (character == tab ? cursor_column | tab_stop_less_one : cursor_column) + 1);
         if (cursor_column >= screen_columns) {
-            cursor_column = static_cast<uint8_t>(cursor_column - screen_columns);
+            cursor_column = static_cast<uint16_t>(cursor_column - screen_columns);
             ++cursor_row;
         }
     }

@@ -210,6 +210,8 @@ void ReportReader::key_read(Call call, const std::string& echo) {
     if (log_[at_].text != echo) {
         fail("key echo \"" + printable(log_[at_].text) + "\"", context());
     }
+    // DOS echoes the key to standard output, so the echo takes its room too.
+    written_ += echo.size();
     ++at_;
 }
 

@@ -612,6 +612,8 @@ TEST(ReportDriver, AScreenfulIsCountedInTheRowsTheBiosWrites) {
         {"40 columns at 40", 40, 40, 40, 10, on_40("")},
         {"41 columns at 40", 40, 40, 41, 10, on_40("x")},
         {"a TAB near the end of a row at 40", 40, 40, 0, 10, on_40("T")},
+        // The TAB's next stop, 256, lies past the widest row a byte could count.
+        {"a TAB near the end of a row at 255", 255, 255, 0, 10, on_80},
     };
     for (const auto& c : cases) {
         machine("0123456789");
