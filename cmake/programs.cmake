@@ -53,6 +53,10 @@ function(add_program_library name)
     endforeach()
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC dos_services program_common PRIVATE freestanding_program)
+    # Open Watcom's wlib names its temporary file after the time of day, in the library's folder.
+    # Two libraries made at once in one folder could take the same name, so each has its own.
+    set_target_properties(${name} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY
+                                             ${CMAKE_CURRENT_BINARY_DIR}/${name})
 endfunction()
 
 # Sets ${result} to the sources of the libraries in ${ARGN}, program libraries or program_common,
