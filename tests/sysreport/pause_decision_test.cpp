@@ -1,6 +1,6 @@
 #include "pause_decision.h"
 
-#include "dos_values.h"
+#include "fake_dos.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,13 @@ namespace {
 
 using namespace sysreport;
 
-// Device information words as DOS gives them for a handle.
-constexpr uint16_t character_device =
-    dos::device_character_driver | dos::device_character | dos::device_not_at_end;
-constexpr uint16_t console = character_device | dos::device_fast_console |
-                             dos::device_console_output | dos::device_console_input;
-constexpr uint16_t serial_port = character_device;
-constexpr uint16_t printer = character_device | dos::device_output_until_busy;
-constexpr uint16_t null_device =
-    dos::device_character_driver | dos::device_character | dos::device_null;
-constexpr uint16_t file = dos::file_on_drive_c;
+// The device information words are the fake's, but the fake runs nothing here: the decision is
+// a function of the two words and the BIOS's row count alone.
+constexpr uint16_t console = fake::keyboard_and_screen;
+constexpr uint16_t serial_port = fake::serial_device;
+constexpr uint16_t printer = fake::printer_device;
+constexpr uint16_t null_device = fake::null_device;
+constexpr uint16_t file = fake::disk_file;
 
 TEST(PauseDecision, FromTheDeviceWordsAndTheRowsTheBiosKeeps) {
     const struct {
